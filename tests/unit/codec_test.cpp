@@ -1,0 +1,57 @@
+#include "platform/codec.h"
+
+#include <gtest/gtest.h>
+
+namespace yaoheng::platform {
+namespace {
+
+TEST(Codec, ConvertsBetweenUtf16AndCodePage936) {
+  struct Case {
+    std::u16string text;
+    std::string gbk;
+  } cases[] = {
+      {u"", ""},
+      {u"abc", "abc"},
+      {u"测试", "\xB2\xE2\xCA\xD4"},
+      {u"曜衡匣", "\xEA\xD7\xBA\xE2\xCF\xBB"},
+      {u"，！", "\xA3\xAC\xA3\xA1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf16ToGbk(c.text), c.gbk);
+    EXPECT_EQ(GbkToUtf16(c.gbk), c.text);
+  }
+}
+
+TEST(Codec, UnrepresentableCharactersBecomeOneQuestionMarkPerUnit) {
+  struct Case {
+    std::u16string text;
+    std::string gbk;
+  } cases[] = {
+      {u"a\U0001F600b", "a??b"},            // an emoji outside the BMP: two units
+      {u"\U00020000", "??"},                // a CJK extension B character
+      {u"x\u0E01y", "x?y"},                 // Thai: not in code page 936
+      {std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},  // unpaired high surrogate
+      {std::u16string(1, char16_t(0xDC00)), "?"},               // unpaired low surrogate
+      {std::u16string(u"z") + char16_t(0xD83D), "z?"},          // high surrogate at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf16ToGbk(c.text), c.gbk);
+}
+
+TEST(Codec, InvalidCodePage936BecomesReplacementCharacters) {
+  const std::u16string text = GbkToUtf16("a\xFF" "b");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.front(), u'a');
+  EXPECT_EQ(text.back(), u'b');
+  EXPECT_NE(text.find(u'\uFFFD'), std::u16string::npos);
+  EXPECT_NE(GbkToUtf16("\xB2").find(u'\uFFFD'), std::u16string::npos);  // a lone lead byte
+}
+
+TEST(Codec, LongTextConvertsWhole) {
+  const std::u16string text(100000, u'测');
+  const std::string gbk = Utf16ToGbk(text);
+  EXPECT_EQ(gbk.size(), 200000u);
+  EXPECT_EQ(GbkToUtf16(gbk), text);
+}
+
+}  // namespace
+}  // namespace yaoheng::platform
