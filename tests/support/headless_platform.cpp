@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/program.h"
 #include "platform/codec.h"
 #include "ui/main_window.h"
 
@@ -206,6 +207,15 @@ std::vector<std::string> HeadlessPlatform::Only(
     }
   }
   return kept;
+}
+
+int HeadlessPlatform::Play() {
+  try {
+    app::RunProgram(ports);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  throw std::logic_error("the program returned without ending the process");
 }
 
 }  // namespace yaoheng::testing

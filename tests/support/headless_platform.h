@@ -172,6 +172,9 @@ struct HeadlessPlatform {
 
   // Log entries that start with one of the prefixes, in order.
   std::vector<std::string> Only(std::initializer_list<std::string_view> prefixes) const;
+
+  // Runs the whole program on these ports; returns its exit status.
+  int Play();
 };
 
 }  // namespace yaoheng::testing
