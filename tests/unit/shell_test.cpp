@@ -1,1 +1,172 @@
+// The shell's start-up, event loop, quit rule, guard and both ways of ending, played on
+// the headless platform.
+#include "app/shell.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless_platform.h"
+#include "ui/main_window.h"
+
+namespace yaoheng::app {
+namespace {
+
+using testing::Click;
+using testing::CloseWindow;
+using testing::KeyPress;
+using testing::ToGbk;
+using Lines = std::vector<std::string>;
+
+int init_calls = 0;
+int end_calls = 0;
+void CountInit() { ++init_calls; }
+void CountEnd() { ++end_calls; }
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest() { init_calls = end_calls = 0; }
+
+  // Plays the program with counting hooks; returns the exit status.
+  int Play() {
+    Shell shell(platform.ports, {&CountInit, &CountEnd});
+    shell_ = &shell;
+    try {
+      shell.StartProgram();
+      shell.EndNormally();
+    } catch (const testing::ProgramExit& exit) {
+      shell_ = nullptr;
+      return exit.status;
+    }
+    ADD_FAILURE() << "the program did not end the process";
+    return 0;
+  }
+  int Runs() const { return static_cast<int>(platform.Only({"fill 0,0,408,88"}).size()); }
+
+  testing::HeadlessPlatform platform;
+  Shell* shell_ = nullptr;
+};
+
+TEST_F(ShellTest, StartsInTheProgramFolderWithTheFocusInTheNameBox) {
+  platform.process.program_file = "/opt/yaoheng/bin/yaoheng";
+  platform.queue.At(2000, CloseWindow{});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(platform.process.working_directory, "/opt/yaoheng/bin");
+  EXPECT_EQ(platform.log.entries[0], "cwd /opt/yaoheng/bin");
+  EXPECT_EQ(platform.Only({"create", "show"}), (Lines{"create window", "show window"}));
+  EXPECT_EQ(platform.windows.focused, ui::kEditBoxId);
+}
+
+TEST_F(ShellTest, ClosingWhenIdleEndsNormallyAndCallsTheEndHookOnce) {
+  platform.queue.At(2000, CloseWindow{});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(init_calls, 1);
+  EXPECT_EQ(end_calls, 1);
+  EXPECT_EQ(platform.Only({"window", "post", "exit", "box"}),
+            (Lines{"window destroyed", "post quit 0", "exit 0"}));
+}
+
+TEST_F(ShellTest, EscapeFromEitherControlClosesAndEndsWithZero) {
+  for (const platform::UnitId focus : {ui::kEditBoxId, ui::kButtonId}) {
+    testing::HeadlessPlatform local;
+    local.queue.At(1500, KeyPress{platform::Key::kTab, {}});
+    local.queue.At(1600, KeyPress{platform::Key::kTab, {}});
+    if (focus == ui::kButtonId) local.queue.At(1700, KeyPress{platform::Key::kTab, {}});
+    local.queue.At(2000, KeyPress{platform::Key::kEscape, {}});
+    EXPECT_EQ(local.Play(), 0);
+    EXPECT_EQ(local.windows.focused, focus);
+    EXPECT_EQ(local.Only({"post", "exit"}), (Lines{"post quit 0", "exit 0"}));
+  }
+}
+
+TEST_F(ShellTest, KeysReachTheFocusOrderAndOnlySpaceOnTheButtonStartsARun) {
+  const platform::Modifiers shift{true, false, false};
+  platform.queue.At(1100, KeyPress{platform::Key::kEnter, {}});    // in the name box
+  platform.queue.At(1200, KeyPress{platform::Key::kSpace, {}});    // a space in the name
+  platform.queue.At(1300, KeyPress{platform::Key::kTab, shift});   // back to the button
+  platform.queue.At(1400, KeyPress{platform::Key::kEnter, {}});    // no click
+  platform.queue.At(1500, KeyPress{platform::Key::kF1, {}});
+  platform.queue.At(1600, KeyPress{platform::Key::kSpace, {}});    // the click
+  platform.queue.At(5000, CloseWindow{});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(platform.Only({"focus", "key"}),
+            (Lines{"key consumed", "key to control", "focus 16010005", "key consumed",
+                   "key consumed"}));
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(platform.Only({"fill"}).front(), "fill 0,0,408,88 00000000 @1600");
+}
+
+TEST_F(ShellTest, NoHandlerRunsWhileTheWindowIsBeingBuilt) {
+  int blocked = -1;
+  platform.windows.during_creation = [&] {
+    blocked = shell_->events_blocked();
+    shell_->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+  };
+  platform.queue.At(2000, CloseWindow{});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(blocked, 1);
+  EXPECT_EQ(Runs(), 0);
+}
+
+TEST_F(ShellTest, AWindowThatCannotBeCreatedIsAFatalErrorWithANotice) {
+  platform.windows.fail_creation = true;
+  EXPECT_EQ(Play(), -1);
+  EXPECT_EQ(platform.Only({"box", "exit"}),
+            (Lines{"box " + ToGbk(u"错误 | 运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"),
+                   "exit -1"}));
+  EXPECT_EQ(init_calls, 1);
+  EXPECT_EQ(end_calls, 0);
+}
+
+TEST_F(ShellTest, NoHandlerRunsWhileTheNoticeIsShown) {
+  platform.windows.fail_creation = true;
+  platform.process.while_box_shown = [&] {
+    shell_->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+  };
+  EXPECT_EQ(Play(), -1);
+  EXPECT_EQ(Runs(), 0);
+}
+
+TEST_F(ShellTest, AFatalErrorDuringARunSkipsTheEndHook) {
+  platform.queue.At(1100, Click{});
+  platform.queue.At(1300, CloseWindow{});
+  EXPECT_EQ(Play(), -1);
+  EXPECT_EQ(end_calls, 0);
+  EXPECT_EQ(platform.Only({"box"}), Lines{});
+}
+
+TEST_F(ShellTest, ProcessingPendingEventsLeavesTheQuitRequestQueued) {
+  Shell shell(platform.ports);
+  platform.windows.events = &shell;
+  platform.queue.At(1000, testing::TypeName{u"x"});
+  platform.queue.At(1000, Click{});
+  shell.ProcessPendingEvents();  // handles both
+  EXPECT_EQ(platform.queue.handled(), 2);
+  platform.queue.PostQuit(7);
+  platform.queue.At(1000, Click{});
+  shell.ProcessPendingEvents();  // the quit request stops it and stays in front
+  EXPECT_EQ(platform.queue.handled(), 2);
+  EXPECT_TRUE(platform.queue.QuitPending());
+  EXPECT_EQ(platform.queue.TakeAndHandle(), std::optional<int>(7));
+}
+
+TEST(Notice, ComposedFromCodeAndMessage) {
+  struct Case {
+    std::u16string message;
+    std::int32_t code;
+    std::u16string notice;
+  } cases[] = {
+      {u"载入启动窗口失败", 0, u"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+      {u"数组成员引用下标必须大于等于1", 4,
+       u"运行时出错!\r\n\r\n错误代码：4\r\n\r\n错误信息：数组成员引用下标必须大于等于1\r\n"},
+      {u"", 1, u"运行时出错!\r\n\r\n错误代码：1\r\n\r\n"},
+      {u"", 0, u"运行时出错!\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shell::ComposeNotice(ToGbk(c.message), c.code), ToGbk(c.notice));
+  }
+}
+
+}  // namespace
+}  // namespace yaoheng::app
