@@ -38,12 +38,9 @@ TEST(Codec, UnrepresentableCharactersBecomeOneQuestionMarkPerUnit) {
 }
 
 TEST(Codec, InvalidCodePage936BecomesReplacementCharacters) {
-  const std::u16string text = GbkToUtf16("a\xFF" "b");
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.front(), u'a');
-  EXPECT_EQ(text.back(), u'b');
-  EXPECT_NE(text.find(u'\uFFFD'), std::u16string::npos);
-  EXPECT_NE(GbkToUtf16("\xB2").find(u'\uFFFD'), std::u16string::npos);  // a lone lead byte
+  // A lead byte with a byte that cannot follow it, and a lone lead byte at the end.
+  EXPECT_EQ(GbkToUtf16("a\xB2\x20" "b"), u"a\uFFFD b");
+  EXPECT_EQ(GbkToUtf16("a\xB2"), u"a\uFFFD");
 }
 
 TEST(Codec, LongTextConvertsWhole) {

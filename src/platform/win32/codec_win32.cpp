@@ -28,11 +28,32 @@ std::string Utf16ToGbk(std::u16string_view text) {
 std::u16string GbkToUtf16(std::string_view gbk) {
   if (gbk.empty()) return {};
   const int bytes = static_cast<int>(gbk.size());
-  const int length = MultiByteToWideChar(kCodePage, 0, gbk.data(), bytes, nullptr, 0);
-  if (length <= 0) std::abort();
-  std::u16string out(static_cast<std::size_t>(length), u'\0');
-  MultiByteToWideChar(kCodePage, 0, gbk.data(), bytes, reinterpret_cast<wchar_t*>(out.data()),
-                      length);
+  const int length =
+      MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, gbk.data(), bytes, nullptr, 0);
+  if (length > 0) {
+    std::u16string out(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(kCodePage, 0, gbk.data(), bytes, reinterpret_cast<wchar_t*>(out.data()),
+                        length);
+    return out;
+  }
+  // Some sequence is invalid: convert character by character, each invalid one
+  // becoming U+FFFD, and go on with the byte after it.
+  std::u16string out;
+  out.reserve(gbk.size());
+  for (std::size_t pos = 0; pos < gbk.size();) {
+    const bool lead = IsDBCSLeadByteEx(kCodePage, static_cast<BYTE>(gbk[pos])) != 0;
+    const int width = (lead && pos + 1 < gbk.size()) ? 2 : 1;
+    wchar_t unit = 0;
+    if ((lead && width == 1) ||
+        MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, gbk.data() + pos, width, &unit, 1) !=
+            1) {
+      out.push_back(u'\uFFFD');
+      pos += 1;
+    } else {
+      out.push_back(static_cast<char16_t>(unit));
+      pos += static_cast<std::size_t>(width);
+    }
+  }
   return out;
 }
 
