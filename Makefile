@@ -1,0 +1,42 @@
+# The two commands of the project: `make run` and `make test`. Both first install the
+# Debian packages that are missing (as root), or print the apt-get line they need.
+
+PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
+            qt6-base-dev libgl-dev libx11-dev libxtst-dev \
+            mingw-w64 wine wine64 xvfb xauth xdotool x11-utils imagemagick \
+            fonts-wqy-microhei
+# Warnings are errors in CI.
+WERROR ?= $(if $(CI),ON,OFF)
+NAME ?= abc
+
+.PHONY: all deps linux windows test run clean
+
+all: linux
+
+deps:
+	@./tools/ensure-packages.sh $(PACKAGES)
+
+linux: deps
+	cmake --preset linux -DYAOHENG_WERROR=$(WERROR)
+	cmake --build --preset linux
+
+windows: deps
+	cmake --preset windows -DYAOHENG_WERROR=$(WERROR)
+	cmake --build --preset windows
+
+# The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
+test: windows linux
+	ctest --preset windows
+	ctest --preset linux
+
+# With a display: open the window. Without one: play one run for NAME on a private X
+# server and write build/screenshots/run.png.
+run: linux
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  ./build/linux/src/platform/qt/yaoheng; \
+	else \
+	  ./tools/headless-run.sh ./build/linux/src/platform/qt/yaoheng "$(NAME)"; \
+	fi
+
+clean:
+	rm -rf build/linux build/windows
