@@ -4,12 +4,12 @@
 PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             qt6-base-dev libgl-dev libx11-dev libxtst-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool x11-utils imagemagick \
-            fonts-wqy-microhei
+            fonts-wqy-microhei clang libclang-rt-14-dev
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc
 
-.PHONY: all deps linux windows test run clean
+.PHONY: all deps linux windows asan test fuzz run clean
 
 all: linux
 
@@ -24,10 +24,23 @@ windows: deps
 	cmake --preset windows -DYAOHENG_WERROR=$(WERROR)
 	cmake --build --preset windows
 
+# Unit tests under AddressSanitizer and UBSan, and the fuzz targets (clang).
+asan: deps
+	cmake --preset linux-asan -DYAOHENG_WERROR=$(WERROR) -DYAOHENG_FUZZ_SECONDS=30
+	cmake --build --preset linux-asan
+
 # The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
-test: windows linux
+test: windows linux asan
 	ctest --preset windows
 	ctest --preset linux
+	ctest --preset linux-asan
+
+# The fuzz targets for longer than the tests give them (FUZZ_SECONDS each).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	cmake --preset linux-asan -DYAOHENG_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build --preset linux-asan
+	ctest --preset linux-asan -R '^fuzz_' --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 
 # With a display: open the window. Without one: play one run for NAME on a private X
 # server and write build/screenshots/run.png.
@@ -39,4 +52,4 @@ run: linux
 	fi
 
 clean:
-	rm -rf build/linux build/windows
+	rm -rf build/linux build/windows build/linux-asan
