@@ -1,0 +1,94 @@
+#include "event_queue_win32.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+bool KeyDown(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+}  // namespace
+
+Key KeyFromVirtualKey(WPARAM virtual_key) {
+  switch (virtual_key) {
+    case VK_TAB:
+      return Key::kTab;
+    case VK_ESCAPE:
+      return Key::kEscape;
+    case VK_RETURN:  // also the keypad's Enter
+      return Key::kEnter;
+    case VK_F1:
+      return Key::kF1;
+    case VK_SPACE:
+      return Key::kSpace;
+    default:
+      return Key::kOther;
+  }
+}
+
+EventQueue::Next EventQueueWin32::PeekNext() {
+  MSG message{};
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return Next::kNone;
+  return message.message == WM_QUIT ? Next::kQuit : Next::kOther;
+}
+
+std::optional<int> EventQueueWin32::TakeAndHandle() {
+  MSG message{};
+  const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+  if (got == 0) return static_cast<int>(message.wParam);  // WM_QUIT
+  if (got == -1) return std::nullopt;  // only for a bad window filter, which this has not
+  if (PreTranslate(message)) return std::nullopt;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  return std::nullopt;
+}
+
+bool EventQueueWin32::PreTranslate(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  WindowEvents* events = windows_.events();
+  if (events == nullptr || !windows_.IsProgramWindow(message.hwnd)) return false;
+
+  // GetKeyState gives the modifiers as they were when this message was queued.
+  Modifiers modifiers;
+  modifiers.shift = KeyDown(VK_SHIFT);
+  modifiers.ctrl = KeyDown(VK_CONTROL);
+  modifiers.alt = KeyDown(VK_MENU) ||
+                  (message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0);
+  const KeyVerdict verdict = events->PreTranslateKey(
+      windows_.UnitOf(GetFocus()), KeyFromVirtualKey(message.wParam), modifiers);
+
+  switch (verdict.action) {
+    case KeyVerdict::Action::kPass:
+      return false;
+    case KeyVerdict::Action::kConsume:
+      return true;
+    case KeyVerdict::Action::kMoveFocus:
+      if (const HWND target = windows_.HandleOf(verdict.focus_target); target != nullptr) {
+        SetFocus(target);
+      }
+      return true;
+    case KeyVerdict::Action::kClose:
+      // No closing handler is bound: the default WM_CLOSE destroys the window at once.
+      if (const HWND window = windows_.main_window(); window != nullptr) {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+      }
+      return true;
+  }
+  return false;
+}
+
+void EventQueueWin32::PostQuit(int code) { PostQuitMessage(code); }
+
+void EventQueueWin32::WaitForEvent(std::uint32_t timeout_ms) {
+  MSG quit{};
+  if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+    // A pending WM_QUIT counts as available input, so MWMO_INPUTAVAILABLE would return
+    // at once, every time. Wait for input that arrives from now on instead.
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, 0);
+    return;
+  }
+  // MWMO_INPUTAVAILABLE: also return for messages that are queued but already seen.
+  MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+std::uint32_t TickCounterWin32::Ticks() const { return GetTickCount(); }
+
+}  // namespace yaoheng::platform::win32

@@ -1,0 +1,39 @@
+// The user-interface thread's message queue and the tick counter, on Win32.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/ports.h"
+#include "window_system_win32.h"
+
+namespace yaoheng::platform::win32 {
+
+// The key a virtual-key code stands for in the window's pre-translation.
+Key KeyFromVirtualKey(WPARAM virtual_key);
+
+class EventQueueWin32 final : public EventQueue {
+ public:
+  explicit EventQueueWin32(WindowSystemWin32& windows) : windows_(windows) {}
+
+  Next PeekNext() override;
+  std::optional<int> TakeAndHandle() override;
+  void PostQuit(int code) override;
+  void WaitForEvent(std::uint32_t timeout_ms) override;
+
+ private:
+  // Gives a key press addressed to the program's windows to the shell's pre-translation
+  // and carries out the verdict. True when the message is consumed.
+  bool PreTranslate(const MSG& message);
+
+  WindowSystemWin32& windows_;
+};
+
+class TickCounterWin32 final : public TickCounter {
+ public:
+  std::uint32_t Ticks() const override;
+};
+
+}  // namespace yaoheng::platform::win32

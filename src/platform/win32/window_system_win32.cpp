@@ -1,0 +1,609 @@
+#include "window_system_win32.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/codec.h"
+#include "resource_ids.h"
+#include "wide_text.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+constexpr wchar_t kMainWindowClass[] = L"YaohengMainWindow";
+constexpr wchar_t kLabelClass[] = L"YaohengTransLabel";
+constexpr wchar_t kPanelClass[] = L"YaohengDrawPanel";
+
+LOGFONTW ToLogFont(const LogFont& font) {
+  LOGFONTW record{};
+  record.lfHeight = font.height;
+  record.lfWidth = font.width;
+  record.lfEscapement = font.escapement;
+  record.lfOrientation = font.orientation;
+  record.lfWeight = font.weight;
+  record.lfItalic = font.italic;
+  record.lfUnderline = font.underline;
+  record.lfStrikeOut = font.strike_out;
+  record.lfCharSet = font.char_set;
+  record.lfOutPrecision = font.out_precision;
+  record.lfClipPrecision = font.clip_precision;
+  record.lfQuality = font.quality;
+  record.lfPitchAndFamily = font.pitch_and_family;
+  const std::size_t length = std::min<std::size_t>(font.face_name.size(), LF_FACESIZE - 1);
+  for (std::size_t i = 0; i < length; ++i) record.lfFaceName[i] = font.face_name[i];
+  return record;
+}
+
+LOGFONTW DefaultGuiLogFont() {
+  LOGFONTW record{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(record), &record);
+  return record;
+}
+
+// Every font object is made with the default character set, default precisions, proof
+// quality and default pitch; the other fields are used as recorded.
+HFONT MakeFont(LOGFONTW record) {
+  record.lfCharSet = DEFAULT_CHARSET;
+  record.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  record.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  record.lfQuality = PROOF_QUALITY;
+  record.lfPitchAndFamily = DEFAULT_PITCH;
+  return CreateFontIndirectW(&record);
+}
+
+HFONT FontOrDefault(HFONT font) {
+  return font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The brush a window class erases with, also when it is given as a system colour index.
+HBRUSH ClassBackground(HWND window) {
+  const auto value = static_cast<ULONG_PTR>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND));
+  if (value == 0) return nullptr;
+  if (value <= COLOR_MENUBAR + 1) return GetSysColorBrush(static_cast<int>(value) - 1);
+  return reinterpret_cast<HBRUSH>(value);
+}
+
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+// Selects a font into a device context for the life of a scope.
+class SelectedFont {
+ public:
+  SelectedFont(HDC dc, HFONT font) : dc_(dc), old_(SelectObject(dc, FontOrDefault(font))) {}
+  ~SelectedFont() { SelectObject(dc_, old_); }
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// The device context of a window from GetDC, released at the end of a scope.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+}  // namespace
+
+// --- PanelSurface ---------------------------------------------------------------------
+
+bool PanelSurface::Exists() const { return panel_ != nullptr && IsWindow(panel_); }
+
+Size PanelSurface::ClientSize() const {
+  RECT client{};
+  if (!Exists() || !GetClientRect(panel_, &client)) return {};
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void PanelSurface::FillRect(const Rect& area, Colour colour) {
+  if (!Exists()) return;
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return;
+  const RECT rect{area.left, area.top, area.right, area.bottom};
+  HBRUSH brush = CreateSolidBrush(colour);
+  ::FillRect(dc.get(), &rect, brush);
+  DeleteObject(brush);
+}
+
+Size PanelSurface::MeasureText(std::string_view gbk) {
+  if (!Exists()) return {};
+  const std::wstring text = ToWide(GbkToUtf16(gbk));
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return {};
+  const SelectedFont font(dc.get(), font_);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+  return {extent.cx, extent.cy};
+}
+
+void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
+  if (!Exists()) return;
+  const std::wstring text = ToWide(GbkToUtf16(gbk));
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return;
+  const SelectedFont font(dc.get(), font_);
+  SetTextColor(dc.get(), colour);
+  SetBkMode(dc.get(), TRANSPARENT);
+  SetTextAlign(dc.get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  // TextOutW draws one line as it stands: no wrapping, no tab expansion; the window DC
+  // clips it to the client area.
+  TextOutW(dc.get(), at.x, at.y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void PanelSurface::Attach(HWND panel, HFONT font) {
+  panel_ = panel;
+  font_ = font;
+}
+
+void PanelSurface::Detach() {
+  panel_ = nullptr;
+  font_ = nullptr;
+}
+
+// --- WindowSystemWin32 ----------------------------------------------------------------
+
+WindowSystemWin32::WindowSystemWin32(HINSTANCE instance) : instance_(instance) {}
+
+WindowSystemWin32::~WindowSystemWin32() {
+  DestroyAll();
+  if (classes_registered_) {
+    UnregisterClassW(kMainWindowClass, instance_);
+    UnregisterClassW(kLabelClass, instance_);
+    UnregisterClassW(kPanelClass, instance_);
+  }
+  if (main_background_ != nullptr) DeleteObject(main_background_);
+  if (large_icon_ != nullptr) DestroyIcon(large_icon_);
+  if (small_icon_ != nullptr) DestroyIcon(small_icon_);
+}
+
+bool WindowSystemWin32::RegisterClasses(Colour background) {
+  if (classes_registered_) return true;
+  // Both icons come from the one 72x72 image; the system scales it to each size.
+  large_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG),
+                                              IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  small_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG),
+                                              IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  main_background_ = CreateSolidBrush(background);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+
+  WNDCLASSEXW main_class{};
+  main_class.cbSize = sizeof(main_class);
+  main_class.lpfnWndProc = &MainWindowProc;
+  main_class.hInstance = instance_;
+  main_class.hIcon = large_icon_;
+  main_class.hIconSm = small_icon_;
+  main_class.hCursor = arrow;
+  main_class.hbrBackground = main_background_;
+  main_class.lpszClassName = kMainWindowClass;
+
+  WNDCLASSEXW label_class{};
+  label_class.cbSize = sizeof(label_class);
+  label_class.lpfnWndProc = &LabelProc;
+  label_class.hInstance = instance_;
+  label_class.hCursor = arrow;
+  label_class.lpszClassName = kLabelClass;
+
+  WNDCLASSEXW panel_class{};
+  panel_class.cbSize = sizeof(panel_class);
+  panel_class.lpfnWndProc = &PanelProc;
+  panel_class.hInstance = instance_;
+  panel_class.hCursor = arrow;
+  panel_class.lpszClassName = kPanelClass;
+
+  if (RegisterClassExW(&main_class) == 0) return false;
+  if (RegisterClassExW(&label_class) == 0 || RegisterClassExW(&panel_class) == 0) {
+    UnregisterClassW(kMainWindowClass, instance_);
+    UnregisterClassW(kLabelClass, instance_);
+    return false;
+  }
+  classes_registered_ = true;
+  return true;
+}
+
+bool WindowSystemWin32::CreateMainWindow(const WindowDescription& description,
+                                         WindowEvents& events) {
+  if (main_window_ != nullptr) return false;
+  events_ = &events;
+  main_id_ = description.id;
+  destroying_silently_ = false;
+  remembered_focus_ = nullptr;
+  if (!RegisterClasses(description.background)) return false;
+
+  // A fixed dialog frame with a title bar, a system menu and its close box, and no
+  // minimise or maximise box. The controls are excluded from the window's own painting,
+  // so the silver never flashes over the black panel.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD ex_style = description.always_on_top ? WS_EX_TOPMOST : 0;
+  const int width = description.outer_width;
+  const int height = description.outer_height;
+  // Centred on the whole primary display; int division truncates toward zero.
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // WM_NCCREATE stores the handle in main_window_.
+  if (CreateWindowExW(ex_style, kMainWindowClass, ToWide(description.title).c_str(), style, left,
+                      top, width, height, nullptr, nullptr, instance_, this) == nullptr) {
+    return false;
+  }
+  RECT outer{};
+  GetWindowRect(main_window_, &outer);
+  if (outer.right - outer.left != width || outer.bottom - outer.top != height) {
+    SetWindowPos(main_window_, nullptr, outer.left, outer.top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RemoveSizingCommands();
+
+  controls_.clear();
+  for (const ControlDescription& stored : description.controls) {
+    auto control = std::make_unique<Control>();
+    control->description = stored;
+    control->system = this;
+    controls_.push_back(std::move(control));
+  }
+  // Created hidden, in reverse stored order...
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    if (!CreateControl(*controls_[i], static_cast<int>(i) + 1)) {
+      DestroyAll();
+      return false;
+    }
+  }
+  // ...then stacked in stored order, the first stored on top, and shown.
+  for (std::size_t i = controls_.size(); i-- > 0;) {
+    SetWindowPos(controls_[i]->handle, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  for (const auto& control : controls_) {
+    if (control->description.visible) ShowWindow(control->handle, SW_SHOWNA);
+  }
+  return true;
+}
+
+bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
+  const ControlDescription& stored = control.description;
+  DWORD style = WS_CHILD;
+  if (stored.tab_stop) style |= WS_TABSTOP;
+  if (!stored.enabled) style |= WS_DISABLED;
+  const wchar_t* window_class = nullptr;
+  switch (stored.type) {
+    case UnitType::kEditBox:
+      // One line that scrolls sideways, a plain one-pixel frame, the selection hidden
+      // while the box has no focus (no ES_NOHIDESEL).
+      window_class = L"EDIT";
+      style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER;
+      break;
+    case UnitType::kButton:
+      // An ordinary push button: BS_DEFPUSHBUTTON would make it look like the default.
+      window_class = L"BUTTON";
+      style |= BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
+      break;
+    case UnitType::kTransLabel:
+      window_class = kLabelClass;
+      break;
+    case UnitType::kDrawPanel:
+      window_class = kPanelClass;
+      break;
+    case UnitType::kWindow:
+      return false;
+  }
+
+  if (stored.font.has_value()) {
+    control.font = MakeFont(ToLogFont(*stored.font));
+    control.owns_font = control.font != nullptr;
+  } else if (stored.type == UnitType::kDrawPanel) {
+    // The panel draws in the default GUI font remade with the font rules above; the
+    // object is made once and used for every text operation.
+    control.font = MakeFont(DefaultGuiLogFont());
+    control.owns_font = control.font != nullptr;
+  }
+  if (stored.type == UnitType::kEditBox && stored.back_colour != kDefaultColour) {
+    control.back_brush = CreateSolidBrush(stored.back_colour);
+  }
+  control.size = {stored.width, stored.height};
+
+  // Our own classes pick up their Control in WM_NCCREATE; EDIT and BUTTON get nothing.
+  const bool own_class = stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
+  const std::wstring caption = ToWide(stored.caption);
+  HWND handle = CreateWindowExW(
+      0, window_class, caption.c_str(), style, stored.left, stored.top, stored.width,
+      stored.height, main_window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)),
+      instance_, own_class ? &control : nullptr);
+  if (handle == nullptr) return false;
+  control.handle = handle;
+
+  switch (stored.type) {
+    case UnitType::kEditBox:
+      SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
+      // Zero lifts the default limit of 32767 characters to the platform's maximum for a
+      // single-line box; the box sets no limit of its own.
+      SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+      SendMessageW(handle, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
+      break;
+    case UnitType::kButton:
+      SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
+      break;
+    case UnitType::kDrawPanel:
+      Surface(stored.id);
+      surfaces_[stored.id].Attach(handle, control.font);
+      break;
+    case UnitType::kTransLabel:
+    case UnitType::kWindow:
+      break;
+  }
+  return true;
+}
+
+void WindowSystemWin32::RemoveSizingCommands() {
+  // The frame is fixed: the system menu keeps Move and Close only.
+  HMENU menu = GetSystemMenu(main_window_, FALSE);
+  if (menu == nullptr) return;
+  for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+}
+
+void WindowSystemWin32::ShowMainWindow() {
+  if (main_window_ == nullptr) return;
+  // Activation gives the focus to a control (WM_ACTIVATE below).
+  ShowWindow(main_window_, SW_SHOWNORMAL);
+  UpdateWindow(main_window_);
+}
+
+bool WindowSystemWin32::Exists(UnitId unit) const {
+  const HWND handle = HandleOf(unit);
+  return handle != nullptr && IsWindow(handle);
+}
+
+std::u16string WindowSystemWin32::ReadEditText(UnitId edit_box) const {
+  const HWND handle = HandleOf(edit_box);
+  if (handle == nullptr) return {};
+  return FromWide(WindowText(handle));
+}
+
+DrawingSurface& WindowSystemWin32::Surface(UnitId panel) { return surfaces_[panel]; }
+
+void WindowSystemWin32::DestroyAll() {
+  if (main_window_ == nullptr) return;
+  destroying_silently_ = true;
+  DestroyWindow(main_window_);
+}
+
+bool WindowSystemWin32::IsProgramWindow(HWND window) const {
+  return window != nullptr && main_window_ != nullptr &&
+         (window == main_window_ || IsChild(main_window_, window));
+}
+
+UnitId WindowSystemWin32::UnitOf(HWND window) const {
+  if (window == nullptr) return 0;
+  if (window == main_window_) return main_id_;
+  const Control* control = FindControl(window);
+  return control != nullptr ? control->description.id : 0;
+}
+
+HWND WindowSystemWin32::HandleOf(UnitId unit) const {
+  if (main_window_ != nullptr && unit == main_id_) return main_window_;
+  const Control* control = FindControl(unit);
+  return control != nullptr ? control->handle : nullptr;
+}
+
+WindowSystemWin32::Control* WindowSystemWin32::FindControl(HWND window) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& control : controls_) {
+    if (control->handle == window) return control.get();
+  }
+  return nullptr;
+}
+
+WindowSystemWin32::Control* WindowSystemWin32::FindControl(UnitId unit) const {
+  for (const auto& control : controls_) {
+    if (control->description.id == unit) return control.get();
+  }
+  return nullptr;
+}
+
+void WindowSystemWin32::RestoreFocus() {
+  HWND target = nullptr;
+  if (remembered_focus_ != nullptr && IsWindow(remembered_focus_) &&
+      IsChild(main_window_, remembered_focus_)) {
+    target = remembered_focus_;
+  } else if (events_ != nullptr) {
+    target = HandleOf(events_->FirstFocus());
+  }
+  if (target != nullptr && target != main_window_) SetFocus(target);
+}
+
+void WindowSystemWin32::ForgetWindows() {
+  for (auto& [unit, surface] : surfaces_) surface.Detach();
+  for (const auto& control : controls_) {
+    control->handle = nullptr;
+    if (control->owns_font) DeleteObject(control->font);
+    control->font = nullptr;
+    control->owns_font = false;
+    if (control->back_brush != nullptr) DeleteObject(control->back_brush);
+    control->back_brush = nullptr;
+  }
+  main_window_ = nullptr;
+  remembered_focus_ = nullptr;
+}
+
+LRESULT CALLBACK WindowSystemWin32::MainWindowProc(HWND window, UINT message, WPARAM wparam,
+                                                   LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* system = static_cast<WindowSystemWin32*>(create->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(system));
+    system->main_window_ = window;
+  }
+  auto* system = reinterpret_cast<WindowSystemWin32*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (system == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return system->HandleMainWindowMessage(window, message, wparam, lparam);
+}
+
+LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WPARAM wparam,
+                                                   LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const Control* control = FindControl(reinterpret_cast<HWND>(lparam));
+      if (control != nullptr && control->description.type == UnitType::kButton &&
+          HIWORD(wparam) == BN_CLICKED) {
+        if (events_ != nullptr) events_->RaiseEvent(control->description.id, EventKind::kClick);
+        return 0;
+      }
+      break;
+    }
+    case WM_CTLCOLOREDIT: {
+      const Control* control = FindControl(reinterpret_cast<HWND>(lparam));
+      if (control == nullptr) break;
+      const auto dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, control->description.text_colour);
+      if (control->back_brush == nullptr) break;
+      SetBkColor(dc, control->description.back_colour);
+      return reinterpret_cast<LRESULT>(control->back_brush);
+    }
+    case WM_ACTIVATE:
+      // The focus is the window's own business: remember it on the way out and give it
+      // back (or to the first control of the focus order) on the way in.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        const HWND focused = GetFocus();
+        remembered_focus_ = focused != nullptr && IsChild(window, focused) ? focused : nullptr;
+      } else if (HIWORD(wparam) == 0) {
+        RestoreFocus();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      // The window itself never keeps the focus: it goes on to a control.
+      RestoreFocus();
+      return 0;
+    case WM_NCDESTROY: {
+      const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      // The controls are gone by now; Exists() is false before the shell hears of it.
+      ForgetWindows();
+      if (!destroying_silently_ && events_ != nullptr) events_->WindowDestroyed(main_id_);
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+WindowSystemWin32::Control* WindowSystemWin32::ControlOf(HWND window, UINT message,
+                                                         LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  return reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+  Control* control = ControlOf(window, message, lparam);
+  switch (message) {
+    case WM_ERASEBKGND: {
+      // The label has no background of its own: what shows behind the glyphs is the
+      // parent's, which paints nothing but its class brush.
+      RECT client{};
+      GetClientRect(window, &client);
+      const HWND parent = GetParent(window);
+      const HBRUSH brush = parent != nullptr ? ClassBackground(parent) : nullptr;
+      if (brush != nullptr) ::FillRect(reinterpret_cast<HDC>(wparam), &client, brush);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      const HDC dc = BeginPaint(window, &paint);
+      if (control != nullptr && dc != nullptr) {
+        const SelectedFont font(dc, control->font);
+        SetTextColor(dc, control->description.text_colour);
+        if (control->description.text_back_colour == kDefaultColour) {
+          SetBkMode(dc, TRANSPARENT);
+        } else {
+          SetBkMode(dc, OPAQUE);
+          SetBkColor(dc, control->description.text_back_colour);
+        }
+        RECT client{};
+        GetClientRect(window, &client);
+        std::wstring text = WindowText(window);
+        DrawTextW(dc, text.data(), static_cast<int>(text.size()), &client,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (control != nullptr) control->handle = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+  Control* control = ControlOf(window, message, lparam);
+  WindowEvents* events = control != nullptr ? control->system->events_ : nullptr;
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the shell fills the area in WM_PAINT
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      BeginPaint(window, &paint);
+      // The shell fills the area through the surface, which draws with a DC of its own;
+      // BeginPaint has validated the area already, so no repaint request repeats.
+      if (events != nullptr) {
+        const RECT& area = paint.rcPaint;
+        events->PanelRepaint(control->description.id,
+                             Rect{area.left, area.top, area.right, area.bottom});
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_SIZE: {
+      const Size now{LOWORD(lparam), HIWORD(lparam)};
+      if (control != nullptr && now != control->size) {
+        control->size = now;
+        if (events != nullptr) events->PanelResized(control->description.id);
+      }
+      return 0;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      if (control != nullptr) {
+        control->handle = nullptr;
+        control->system->surfaces_[control->description.id].Detach();
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace yaoheng::platform::win32

@@ -1,0 +1,109 @@
+// The Win32 windows of the program: MainWindow as a top-level window of its own class,
+// its controls as child windows (EDIT, BUTTON, and two classes of this front end for the
+// transparent label and the drawing panel), and the panel's GDI drawing surface.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/description.h"
+#include "platform/ports.h"
+
+namespace yaoheng::platform::win32 {
+
+// The drawing surface of one panel control. Every call takes the panel's device context
+// with GetDC, selects the panel's font, draws and releases the context again, so what
+// it draws is on the screen when it returns, also outside WM_PAINT.
+class PanelSurface final : public DrawingSurface {
+ public:
+  bool Exists() const override;
+  Size ClientSize() const override;
+  void FillRect(const Rect& area, Colour colour) override;
+  Size MeasureText(std::string_view gbk) override;
+  void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+
+  // Binds the surface to its native control and the font the control owns.
+  void Attach(HWND panel, HFONT font);
+  void Detach();
+
+ private:
+  HWND panel_ = nullptr;
+  HFONT font_ = nullptr;
+};
+
+class WindowSystemWin32 final : public WindowSystem {
+ public:
+  explicit WindowSystemWin32(HINSTANCE instance);
+  ~WindowSystemWin32() override;
+  WindowSystemWin32(const WindowSystemWin32&) = delete;
+  WindowSystemWin32& operator=(const WindowSystemWin32&) = delete;
+
+  bool CreateMainWindow(const WindowDescription& description, WindowEvents& events) override;
+  void ShowMainWindow() override;
+  bool Exists(UnitId unit) const override;
+  std::u16string ReadEditText(UnitId edit_box) const override;
+  DrawingSurface& Surface(UnitId panel) override;
+  void DestroyAll() override;
+
+  // What the message loop's keyboard pre-translation needs.
+  // Whether `window` is MainWindow or one of its controls.
+  bool IsProgramWindow(HWND window) const;
+  // The unit of a native window of the program; 0 for any other window or none.
+  UnitId UnitOf(HWND window) const;
+  // The native window of a unit; nullptr if it does not exist.
+  HWND HandleOf(UnitId unit) const;
+  HWND main_window() const { return main_window_; }
+  // The shell's events; nullptr until CreateMainWindow.
+  WindowEvents* events() const { return events_; }
+
+ private:
+  struct Control {
+    ControlDescription description;
+    HWND handle = nullptr;
+    HFONT font = nullptr;  // nullptr: the stock default GUI font
+    bool owns_font = false;
+    HBRUSH back_brush = nullptr;  // edit box background, when the description sets one
+    Size size;                    // panel: the client size last reported to the shell
+    WindowSystemWin32* system = nullptr;
+  };
+
+  static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam,
+                                         LPARAM lparam);
+  static LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The Control a window of the label or panel class was created for.
+  static Control* ControlOf(HWND window, UINT message, LPARAM lparam);
+  LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  bool RegisterClasses(Colour background);
+  bool CreateControl(Control& control, int child_id);
+  void RemoveSizingCommands();
+  void RestoreFocus();
+  Control* FindControl(HWND window) const;
+  Control* FindControl(UnitId unit) const;
+  // The window and its controls are gone: forget their handles and free their GDI objects.
+  void ForgetWindows();
+
+  HINSTANCE instance_;
+  WindowEvents* events_ = nullptr;
+  UnitId main_id_ = 0;
+  HWND main_window_ = nullptr;
+  HBRUSH main_background_ = nullptr;
+  HICON large_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+  bool classes_registered_ = false;
+  // Set by DestroyAll: the windows go without telling the shell.
+  bool destroying_silently_ = false;
+  // The control that had the focus when MainWindow was last deactivated.
+  HWND remembered_focus_ = nullptr;
+  // In stored order.
+  std::vector<std::unique_ptr<Control>> controls_;
+  // By panel unit; a std::map so the references handed out stay valid.
+  std::map<UnitId, PanelSurface> surfaces_;
+};
+
+}  // namespace yaoheng::platform::win32
