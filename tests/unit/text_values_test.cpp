@@ -73,7 +73,7 @@ TEST(TextValues, TextToNumberReadsTheLeadingDecimalNumber) {
 TEST(TextValues, TextToNumberIgnoresTheCLocale) {
   // A locale with a decimal comma must not change how "2.5" reads.
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-      std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
+      std::setlocale(LC_NUMERIC, "German_Germany.1252") == nullptr) {
     GTEST_SKIP() << "no locale with a decimal comma installed";
   }
   EXPECT_DOUBLE_EQ(TextToNumber("2.5"), 2.5);
