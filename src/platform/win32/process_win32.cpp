@@ -31,10 +31,10 @@ bool ProcessWin32::SetWorkingDirectory(const std::filesystem::path& folder) {
 void ProcessWin32::ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) {
   const std::wstring title = ToWide(GbkToUtf16(title_gbk));
   const std::wstring text = ToWide(GbkToUtf16(text_gbk));
-  // Owned by no window; task-modal so that MainWindow, if it still stands, takes no
-  // input while the notice is up, and brought to the front so it is not hidden behind.
-  MessageBoxW(nullptr, text.c_str(), title.c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  // Owned by no window and not task-modal: MainWindow, if it still stands, goes on
+  // handling its events while the notice is up, with the shell calling no handler.
+  // Brought to the front so it is not hidden behind.
+  MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 void ProcessWin32::Exit(int status) {
