@@ -44,9 +44,8 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     const bool lead = IsDBCSLeadByteEx(kCodePage, static_cast<BYTE>(gbk[pos])) != 0;
     const int width = (lead && pos + 1 < gbk.size()) ? 2 : 1;
     wchar_t unit = 0;
-    if ((lead && width == 1) ||
-        MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, gbk.data() + pos, width, &unit, 1) !=
-            1) {
+    if ((lead && width == 1) || MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS,
+                                                    gbk.data() + pos, width, &unit, 1) != 1) {
       out.push_back(u'\uFFFD');
       pos += 1;
     } else {

@@ -25,11 +25,13 @@ Md5Digest Md5(std::string_view bytes) {
   std::string_view rest = bytes;
   while (ok && !rest.empty()) {
     const std::size_t piece = std::min<std::size_t>(rest.size(), 1u << 30);
-    ok = BCRYPT_SUCCESS(BCryptHashData(
-        hash, reinterpret_cast<PUCHAR>(const_cast<char*>(rest.data())), static_cast<ULONG>(piece), 0));
+    ok = BCRYPT_SUCCESS(BCryptHashData(hash,
+                                       reinterpret_cast<PUCHAR>(const_cast<char*>(rest.data())),
+                                       static_cast<ULONG>(piece), 0));
     rest.remove_prefix(piece);
   }
-  ok = ok && BCRYPT_SUCCESS(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
+  ok = ok &&
+       BCRYPT_SUCCESS(BCryptFinishHash(hash, digest.data(), static_cast<ULONG>(digest.size()), 0));
   if (hash != nullptr) BCryptDestroyHash(hash);
   if (!ok) std::abort();
   return digest;

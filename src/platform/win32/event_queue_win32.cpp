@@ -50,10 +50,10 @@ bool EventQueueWin32::PreTranslate(const MSG& message) {
   Modifiers modifiers;
   modifiers.shift = KeyDown(VK_SHIFT);
   modifiers.ctrl = KeyDown(VK_CONTROL);
-  modifiers.alt = KeyDown(VK_MENU) ||
-                  (message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0);
-  const KeyVerdict verdict = events->PreTranslateKey(
-      windows_.UnitOf(GetFocus()), KeyFromVirtualKey(message.wParam), modifiers);
+  modifiers.alt =
+      KeyDown(VK_MENU) || (message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0);
+  const KeyVerdict verdict = events->PreTranslateKey(windows_.UnitOf(GetFocus()),
+                                                     KeyFromVirtualKey(message.wParam), modifiers);
 
   switch (verdict.action) {
     case KeyVerdict::Action::kPass:

@@ -71,8 +71,7 @@ class WindowSystemWin32 final : public WindowSystem {
     WindowSystemWin32* system = nullptr;
   };
 
-  static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam,
-                                         LPARAM lparam);
+  static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // The Control a window of the label or panel class was created for.
