@@ -177,11 +177,11 @@ WindowSystemWin32::~WindowSystemWin32() {
 bool WindowSystemWin32::RegisterClasses(Colour background) {
   if (classes_registered_) return true;
   // Both icons come from the one 72x72 image; the system scales it to each size.
-  large_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG),
-                                              IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+  large_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXICON),
                                               GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  small_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG),
-                                              IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+  small_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   main_background_ = CreateSolidBrush(background);
   HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
@@ -320,12 +320,13 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
   control.size = {stored.width, stored.height};
 
   // Our own classes pick up their Control in WM_NCCREATE; EDIT and BUTTON get nothing.
-  const bool own_class = stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
+  const bool own_class =
+      stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
   const std::wstring caption = ToWide(stored.caption);
-  HWND handle = CreateWindowExW(
-      0, window_class, caption.c_str(), style, stored.left, stored.top, stored.width,
-      stored.height, main_window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)),
-      instance_, own_class ? &control : nullptr);
+  HWND handle = CreateWindowExW(0, window_class, caption.c_str(), style, stored.left, stored.top,
+                                stored.width, stored.height, main_window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)), instance_,
+                                own_class ? &control : nullptr);
   if (handle == nullptr) return false;
   control.handle = handle;
 
@@ -506,8 +507,7 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-WindowSystemWin32::Control* WindowSystemWin32::ControlOf(HWND window, UINT message,
-                                                         LPARAM lparam) {
+WindowSystemWin32::Control* WindowSystemWin32::ControlOf(HWND window, UINT message, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -555,6 +555,9 @@ LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM 
       InvalidateRect(window, nullptr, TRUE);
       return result;
     }
+    case WM_GETFONT:
+      // As the system's controls do: the font the caption is drawn in.
+      return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (control != nullptr) control->handle = nullptr;
@@ -585,6 +588,9 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
       EndPaint(window, &paint);
       return 0;
     }
+    case WM_GETFONT:
+      // The font every text operation on the panel uses.
+      return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
     case WM_SIZE: {
       const Size now{LOWORD(lparam), HIWORD(lparam)};
       if (control != nullptr && now != control->size) {
