@@ -1,0 +1,522 @@
+#include "window_system_qt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+#include <utility>
+#include <vector>
+
+#include "qt_convert.h"
+
+namespace yaoheng::platform::qt {
+namespace {
+
+// The frame the window's stored outer size was measured with: 3 pixels on each side
+// and a title bar 23 pixels high. Where the window manager tells nothing of its frame,
+// the client area gets what this frame leaves inside the outer size.
+constexpr int kNominalBorder = 3;
+constexpr int kNominalTitleBar = 23;
+
+// Glyphs may reach a little beyond their metrics (anti-aliasing, overhang).
+constexpr int kGlyphMargin = 2;
+
+// A panel paints only what its surface tells it to, never a background of its own.
+class PanelWidget final : public QWidget {
+ public:
+  PanelWidget(QWidget* parent, PanelSurface& surface, std::function<void()> on_resized)
+      : QWidget(parent), surface_(surface), on_resized_(std::move(on_resized)) {
+    // Nothing is erased before a paint event, so what was drawn earlier stays.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    surface_.Paint(painter, event->region());
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    // The first resize arrives with the first show and changes nothing.
+    if (event->oldSize().isValid() && event->oldSize() != event->size()) on_resized_();
+  }
+
+ private:
+  PanelSurface& surface_;
+  std::function<void()> on_resized_;
+};
+
+// A Qt push button moves the focus on the arrow keys; this window's button does not.
+class ButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        event->ignore();
+        return;
+      default:
+        QPushButton::keyPressEvent(event);
+    }
+  }
+};
+
+QString EditStyleSheet(const ControlDescription& control) {
+  // A plain one-pixel frame instead of the style's sunken panel.
+  return QStringLiteral("QLineEdit { border: 1px solid black; color: %1; background-color: %2; }")
+      .arg(ToQColor(control.text_colour, Qt::black).name(),
+           ToQColor(control.back_colour, Qt::white).name());
+}
+
+}  // namespace
+
+// MainWindow. Its outer size is the stored one where the window manager tells the
+// frame's extents; without them the client area gets what the nominal frame leaves.
+// Either way the window's outer rectangle is centred on the whole primary screen.
+class MainWindowWidget final : public QWidget {
+ public:
+  MainWindowWidget(WindowSystemQt& owner, QSize outer)
+      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        owner_(owner),
+        outer_(outer) {
+    Place(QMargins());
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+        FitToFrame();
+        break;
+      default:
+        break;
+    }
+    return QWidget::event(event);
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    // No closing event has a routine, so every close request is granted at once.
+    event->accept();
+    hide();
+    owner_.OnWindowClosed();
+  }
+
+ private:
+  // A window manager tells its frame only once the window is mapped: refit then.
+  void FitToFrame() {
+    const QWindow* handle = windowHandle();
+    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+    if (frame == fitted_frame_) return;
+    fitted_frame_ = frame;
+    Place(frame);
+  }
+
+  void Place(const QMargins& frame) {
+    QSize client;
+    QSize outer;
+    if (frame.isNull()) {
+      client = QSize(outer_.width() - 2 * kNominalBorder,
+                     outer_.height() - kNominalTitleBar - 2 * kNominalBorder);
+      outer = client;
+    } else {
+      client = QSize(outer_.width() - frame.left() - frame.right(),
+                     outer_.height() - frame.top() - frame.bottom());
+      outer = outer_;
+    }
+    setFixedSize(client);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect display = screen != nullptr ? screen->geometry() : QRect();
+    // Integer division truncates toward zero, also for a window wider than the display.
+    // A top-level widget's position is that of its frame.
+    move(display.x() + (display.width() - outer.width()) / 2,
+         display.y() + (display.height() - outer.height()) / 2);
+  }
+
+  WindowSystemQt& owner_;
+  QSize outer_;
+  QMargins fitted_frame_;
+};
+
+// --- PanelSurface ---------------------------------------------------------------------
+
+bool PanelSurface::Exists() const { return !widget_.isNull(); }
+
+Size PanelSurface::ClientSize() const {
+  if (widget_.isNull()) return {};
+  return {widget_->width(), widget_->height()};
+}
+
+void PanelSurface::FillRect(const Rect& area, Colour colour) {
+  if (widget_.isNull()) return;
+  const QRect rect = ToQRect(area);
+  const QColor color = ToQColor(colour, widget_->palette().color(QPalette::Button));
+  Perform(rect, [&](QPainter& painter) { painter.fillRect(rect, color); });
+}
+
+Size PanelSurface::MeasureText(std::string_view gbk) {
+  if (widget_.isNull()) return {};
+  const QFontMetrics metrics(font_, widget_.data());
+  // One line: the advance of the whole text and the font's height.
+  return {metrics.horizontalAdvance(GbkToQString(gbk)), metrics.height()};
+}
+
+void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
+  if (gbk.empty() || widget_.isNull()) return;
+  const QString text = GbkToQString(gbk);
+  const QFontMetrics metrics(font_, widget_.data());
+  const QPoint baseline(at.x, at.y + metrics.ascent());
+  // The line's box and the glyphs' own extent, which a fallback face may widen.
+  QRect area(at.x, at.y, metrics.horizontalAdvance(text), metrics.height());
+  area |= metrics.boundingRect(text).translated(baseline);
+  area.adjust(-kGlyphMargin, -kGlyphMargin, kGlyphMargin, kGlyphMargin);
+  const QColor color = ToQColor(colour, widget_->palette().color(QPalette::WindowText));
+  Perform(area, [&](QPainter& painter) {
+    // The painter's background mode is transparent: nothing is painted behind the
+    // glyphs. One line as it stands, clipped to the panel.
+    painter.setFont(font_);
+    painter.setPen(color);
+    painter.drawText(baseline, text);
+  });
+}
+
+void PanelSurface::Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint) {
+  widget_ = panel;
+  font_ = font;
+  on_repaint_ = std::move(on_repaint);
+}
+
+void PanelSurface::Detach() {
+  widget_ = nullptr;
+  on_repaint_ = nullptr;
+}
+
+void PanelSurface::Paint(QPainter& painter, const QRegion& region) {
+  QPainter* const outer_painter = painter_;
+  painter_ = &painter;
+  // Qt joins the areas it wants repainted with the one of the operation; those areas
+  // are the platform's repaint requests.
+  QRegion requested = region;
+  if (pending_ != nullptr) requested -= pending_area_;
+  if (on_repaint_) {
+    for (const QRect& rect : requested) on_repaint_(rect);
+  }
+  if (pending_ != nullptr && !widget_.isNull()) {
+    painter.save();
+    (*pending_)(painter);
+    painter.restore();
+  }
+  painter_ = outer_painter;
+}
+
+void PanelSurface::Perform(const QRect& area, const Operation& operation) {
+  if (widget_.isNull()) return;
+  if (painter_ != nullptr) {
+    // Inside a paint event (a repaint request being answered): draw with its painter.
+    painter_->save();
+    operation(*painter_);
+    painter_->restore();
+    return;
+  }
+  const QRect clipped = area & widget_->rect();
+  if (clipped.isEmpty()) return;
+  const Operation* const outer_pending = pending_;
+  const QRect outer_area = pending_area_;
+  pending_ = &operation;
+  pending_area_ = clipped;
+  // Paints and flushes to the window system before it returns. Nothing is painted
+  // while the window is hidden; its next paint is a repaint request.
+  widget_->repaint(clipped);
+  pending_ = outer_pending;
+  pending_area_ = outer_area;
+}
+
+// --- WindowSystemQt -------------------------------------------------------------------
+
+WindowSystemQt::WindowSystemQt() : key_filter_(*this) {}
+
+WindowSystemQt::~WindowSystemQt() {
+  if (qApp != nullptr) qApp->removeEventFilter(&key_filter_);
+  for (auto& [unit, surface] : surfaces_) surface.Detach();
+  delete window_.data();
+}
+
+bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, WindowEvents& events) {
+  if (window_ != nullptr || destroyed_) return false;
+  events_ = &events;
+
+  auto* window =
+      new MainWindowWidget(*this, QSize(description.outer_width, description.outer_height));
+  window_ = window;
+  window_unit_ = description.id;
+  window->setObjectName(ToQString(description.name));
+  window->setWindowTitle(ToQString(description.title));
+  // Qt makes every icon size the window manager asks for from the one 72x72 image.
+  window->setWindowIcon(QIcon(QStringLiteral(":/icons/yaoheng-72.png")));
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, ToQColor(description.background, palette.window().color()));
+  // One look whether active or not: Qt repaints a window whose palette differs between
+  // the two on every change of activation, and a repaint erases the panel.
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+  }
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
+
+  // Built hidden, in reverse stored order...
+  const std::vector<ControlDescription>& controls = description.controls;
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    if (!CreateControl(*it, window)) {
+      controls_.clear();
+      for (auto& [unit, surface] : surfaces_) surface.Detach();
+      window_ = nullptr;
+      delete window;
+      return false;
+    }
+  }
+  // ...then stacked in stored order, the first stored on top, and shown.
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) controls_[it->id]->raise();
+  for (const ControlDescription& control : controls) {
+    controls_[control.id]->setVisible(control.visible);
+  }
+
+  qApp->installEventFilter(&key_filter_);
+  return true;
+}
+
+bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* parent) {
+  const QFont default_font = QApplication::font();
+  QWidget* widget = nullptr;
+  switch (control.type) {
+    case UnitType::kEditBox: {
+      auto* edit = new QLineEdit(parent);
+      edit->setFont(FontFrom(control.font, default_font));
+      edit->setStyleSheet(EditStyleSheet(control));
+      edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      edit->setText(ToQString(control.caption));
+      edit->setCursorPosition(0);  // caret at the start, nothing selected
+      edit->setFocusPolicy(Qt::StrongFocus);
+      widget = edit;
+      break;
+    }
+    case UnitType::kTransLabel: {
+      // A label paints only its text: the window's background shows behind it.
+      auto* label = new QLabel(ToQString(control.caption), parent);
+      label->setFont(FontFrom(control.font, default_font));
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setWordWrap(false);
+      label->setAutoFillBackground(false);
+      QPalette label_palette = label->palette();
+      label_palette.setColor(QPalette::WindowText, ToQColor(control.text_colour, Qt::black));
+      label->setPalette(label_palette);
+      label->setFocusPolicy(Qt::NoFocus);
+      widget = label;
+      break;
+    }
+    case UnitType::kDrawPanel: {
+      const UnitId id = control.id;
+      auto* panel = new PanelWidget(parent, surfaces_[id], [this, id] {
+        const ShellCall call(*this);
+        events_->PanelResized(id);
+      });
+      // The font object is made once, for every text operation of the panel.
+      panel->setFont(FontFrom(control.font, default_font));
+      panel->setFocusPolicy(Qt::NoFocus);
+      surfaces_[id].Attach(panel, panel->font(), [this, id](const QRect& area) {
+        const ShellCall call(*this);
+        events_->PanelRepaint(id, ToRect(area));
+      });
+      widget = panel;
+      break;
+    }
+    case UnitType::kButton: {
+      auto* button = new ButtonWidget(ToQString(control.caption), parent);
+      button->setFont(FontFrom(control.font, default_font));
+      // An ordinary push button: Enter does not click it.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      button->setFocusPolicy(Qt::StrongFocus);
+      const UnitId id = control.id;
+      QObject::connect(button, &QPushButton::clicked, button, [this, id] {
+        const ShellCall call(*this);
+        events_->RaiseEvent(id, EventKind::kClick);
+      });
+      widget = button;
+      break;
+    }
+    case UnitType::kWindow:
+      return false;
+  }
+  widget->setObjectName(ToQString(control.name));
+  widget->setGeometry(control.left, control.top, control.width, control.height);
+  widget->setEnabled(control.enabled);
+  widget->hide();
+  controls_[control.id] = widget;
+  return true;
+}
+
+void WindowSystemQt::ShowMainWindow() {
+  if (window_ == nullptr || destroyed_) return;
+  // Qt gives the focus back to the control that had it whenever the window is activated
+  // again; the first activation gives it to the first control of the focus order.
+  if (window_->focusWidget() == nullptr) {
+    UnitId first = 0;
+    {
+      const ShellCall call(*this);
+      first = events_->FirstFocus();
+    }
+    if (QWidget* widget = Control(first)) widget->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  window_->showNormal();
+  window_->raise();
+  window_->activateWindow();
+}
+
+bool WindowSystemQt::Exists(UnitId unit) const {
+  if (window_ == nullptr || destroyed_) return false;
+  return unit == window_unit_ || Control(unit) != nullptr;
+}
+
+std::u16string WindowSystemQt::ReadEditText(UnitId edit_box) const {
+  const auto* edit = qobject_cast<const QLineEdit*>(Control(edit_box));
+  if (edit == nullptr) return {};
+  return edit->text().toStdU16String();
+}
+
+DrawingSurface& WindowSystemQt::Surface(UnitId panel) { return surfaces_[panel]; }
+
+void WindowSystemQt::DestroyAll() {
+  if (window_ == nullptr) return;
+  if (!destroyed_) {
+    // Silently: the shell is not told.
+    destroyed_ = true;
+    for (auto& [unit, surface] : surfaces_) surface.Detach();
+    window_->hide();
+  }
+  DeleteWindowWhenSafe();
+}
+
+QWidget* WindowSystemQt::window() const {
+  if (destroyed_) return nullptr;
+  return window_.data();
+}
+
+QWidget* WindowSystemQt::Control(UnitId unit) const {
+  if (destroyed_) return nullptr;
+  const auto it = controls_.find(unit);
+  return it != controls_.end() ? it->second.data() : nullptr;
+}
+
+void WindowSystemQt::OnWindowClosed() {
+  if (destroyed_) return;
+  // Gone before the shell hears of it: Exists() is false and nothing more is drawn.
+  destroyed_ = true;
+  for (auto& [unit, surface] : surfaces_) surface.Detach();
+  const ShellCall call(*this);
+  events_->WindowDestroyed(window_unit_);
+}
+
+bool WindowSystemQt::KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  WindowSystemQt& owner = owner_;
+  if (owner.destroyed_ || owner.window_ == nullptr) return false;
+  auto* receiver = static_cast<QWidget*>(watched);
+  if (receiver->window() != owner.window_) return false;
+  // A key press that the focused control ignores travels on to its parents; the
+  // window's pre-translation sees it once, where it was addressed.
+  QWidget* focused = QApplication::focusWidget();
+  if (receiver != (focused != nullptr ? focused : owner.window_.data())) return false;
+  return owner.PreTranslateKey(receiver, *static_cast<QKeyEvent*>(event));
+}
+
+bool WindowSystemQt::PreTranslateKey(QWidget* receiver, const QKeyEvent& key) {
+  Key which = Key::kOther;
+  Modifiers modifiers;
+  modifiers.shift = key.modifiers().testFlag(Qt::ShiftModifier);
+  modifiers.ctrl = key.modifiers().testFlag(Qt::ControlModifier);
+  modifiers.alt = key.modifiers().testFlag(Qt::AltModifier);
+  switch (key.key()) {
+    case Qt::Key_Tab:
+      which = Key::kTab;
+      break;
+    case Qt::Key_Backtab:
+      // Qt's name for Tab pressed with Shift.
+      which = Key::kTab;
+      modifiers.shift = true;
+      break;
+    case Qt::Key_Escape:
+      which = Key::kEscape;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:  // the keypad's
+      which = Key::kEnter;
+      break;
+    case Qt::Key_F1:
+      which = Key::kF1;
+      break;
+    case Qt::Key_Space:
+      which = Key::kSpace;
+      break;
+    default:
+      break;
+  }
+
+  KeyVerdict verdict;
+  {
+    const ShellCall call(*this);
+    verdict = events_->PreTranslateKey(UnitOf(receiver), which, modifiers);
+  }
+  switch (verdict.action) {
+    case KeyVerdict::Action::kPass:
+      return false;
+    case KeyVerdict::Action::kConsume:
+      return true;
+    case KeyVerdict::Action::kMoveFocus:
+      if (QWidget* target = Control(verdict.focus_target)) {
+        target->setFocus(modifiers.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      }
+      return true;
+    case KeyVerdict::Action::kClose:
+      if (window_ != nullptr && !destroyed_) window_->close();
+      return true;
+  }
+  return true;
+}
+
+UnitId WindowSystemQt::UnitOf(const QWidget* widget) const {
+  if (widget == nullptr || destroyed_) return 0;
+  if (widget == window_) return window_unit_;
+  for (const auto& [id, control] : controls_) {
+    if (control == widget) return id;
+  }
+  return 0;
+}
+
+void WindowSystemQt::DeleteWindowWhenSafe() {
+  if (shell_calls_ > 0 || window_ == nullptr) return;
+  controls_.clear();
+  delete window_.data();
+}
+
+}  // namespace yaoheng::platform::qt
