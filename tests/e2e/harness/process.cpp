@@ -1,0 +1,162 @@
+#include "harness/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace yaoheng::e2e {
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(other.pid_), status_(other.status_) {
+  other.pid_ = -1;
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    pid_ = other.pid_;
+    status_ = other.status_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { Stop(); }
+
+std::optional<ChildProcess> ChildProcess::Start(const LaunchOptions& options, std::string* error) {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const auto eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const std::string& name : options.unset_environment) env.erase(name);
+  for (const auto& [name, value] : options.environment) env[name] = value;
+  std::vector<std::string> env_entries;
+  for (const auto& [name, value] : env) env_entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : env_entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = options.argv;
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  // The child reports a failed exec through this pipe; on success it closes unused.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    if (error != nullptr) *error = std::string("pipe: ") + std::strerror(errno);
+    return std::nullopt;
+  }
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    if (error != nullptr) *error = std::string("fork: ") + std::strerror(errno);
+    close(report[0]);
+    close(report[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls from here on.
+    setpgid(0, 0);
+    // A harness that is killed (a test's timeout) takes its X server and program along.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    if (!options.output_file.empty()) {
+      const int out = open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (out >= 0) {
+        dup2(out, 1);
+        dup2(out, 2);
+        if (out > 2) close(out);
+      }
+    }
+    for (int fd : options.keep_open_fds) fcntl(fd, F_SETFD, 0);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
+      const int e = errno;
+      (void)!write(report[1], &e, sizeof e);
+      _exit(127);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    const int e = errno;
+    (void)!write(report[1], &e, sizeof e);
+    _exit(127);
+  }
+  close(report[1]);
+  int child_errno = 0;
+  const ssize_t n = read(report[0], &child_errno, sizeof child_errno);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof child_errno)) {
+    waitpid(pid, nullptr, 0);
+    if (error != nullptr) {
+      *error = "cannot start " + options.argv[0] + ": " + std::strerror(child_errno);
+    }
+    return std::nullopt;
+  }
+  ChildProcess child;
+  child.pid_ = pid;
+  return child;
+}
+
+bool ChildProcess::Reap(bool block) {
+  if (pid_ < 0 || status_.has_value()) return true;
+  int raw = 0;
+  const pid_t r = waitpid(pid_, &raw, block ? 0 : WNOHANG);
+  if (r == pid_) {
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+  }
+  if (r < 0 && errno == ECHILD) {
+    status_ = -1;
+    return true;
+  }
+  return false;
+}
+
+bool ChildProcess::Running() { return pid_ >= 0 && !Reap(false); }
+
+std::optional<int> ChildProcess::WaitForExit(Clock::duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!Reap(false)) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status_;
+}
+
+void ChildProcess::Stop(Clock::duration grace) {
+  if (pid_ < 0) return;
+  if (!Reap(false)) {
+    killpg(pid_, SIGTERM);
+    if (!WaitForExit(grace).has_value()) {
+      killpg(pid_, SIGKILL);
+      Reap(true);
+    }
+  }
+  // Whatever the child left behind in its group goes too.
+  killpg(pid_, SIGKILL);
+  pid_ = -1;
+}
+
+std::optional<int> RunToCompletion(const LaunchOptions& options, Clock::duration timeout,
+                                   std::string* error) {
+  std::optional<ChildProcess> child = ChildProcess::Start(options, error);
+  if (!child.has_value()) return std::nullopt;
+  std::optional<int> status = child->WaitForExit(timeout);
+  if (!status.has_value() && error != nullptr) *error = options.argv[0] + " did not finish in time";
+  return status;
+}
+
+}  // namespace yaoheng::e2e

@@ -1,0 +1,128 @@
+// One start of the program under test on a private X server: either the Linux program
+// (Qt, straight on Xvfb, no window manager) or the Windows program (yaoheng.exe under
+// Wine, inside Wine's own 1024x768 virtual desktop on Xvfb).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "harness/image.h"
+#include "harness/process.h"
+#include "harness/x_display.h"
+
+namespace yaoheng::e2e {
+
+enum class FrontEnd { kQt, kWine };
+const char* FrontEndName(FrontEnd front_end);  // "Qt", "Wine"
+
+struct SessionConfig {
+  FrontEnd front_end = FrontEnd::kQt;
+  std::string program;      // the executable to start
+  std::string work_dir;     // logs and runtime files of the harness
+  std::string wine_prefix;  // Wine only: a private prefix, made on first use
+};
+
+// Where the window stands, in screen coordinates.
+struct WindowLayout {
+  Rect outer;              // frame and title bar included, as far as the screen shows one
+  Point client;            // top-left corner of the client area
+  Rect panel;              // the black 408x88 block as found on the screen
+  bool has_frame = false;  // something on the screen draws a frame
+};
+
+// The controls' rectangles in the client area, as the window is meant to be.
+inline constexpr Rect kNameBox{56, 16, 328, 32};
+inline constexpr Rect kButton{8, 56, 387, 32};
+inline constexpr Rect kPanel{0, 105, 408, 88};
+
+// What the name box shows: columns of its inside that hold dark (text or caret) pixels.
+struct NameBoxInk {
+  int dark_columns = 0;
+  int first_column = -1;  // relative to the box's inside
+  int tallest_run = 0;    // longest vertical run of dark pixels in one column
+};
+
+class ProgramSession {
+ public:
+  // Starts the X server and the program and waits until its window stands on the screen.
+  static std::unique_ptr<ProgramSession> Launch(const SessionConfig& config, std::string* error);
+  ~ProgramSession();  // ends the program (and what it started) and the X server
+  ProgramSession(const ProgramSession&) = delete;
+  ProgramSession& operator=(const ProgramSession&) = delete;
+
+  FrontEnd front_end() const { return config_.front_end; }
+  const std::string& work_dir() const { return config_.work_dir; }
+  const char* FrontEndName() const;
+  XDisplay& x() { return *display_; }
+  const WindowLayout& layout() const { return layout_; }
+
+  Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
+  Rect InClient(const Rect& r) const { return r.Offset(layout_.client); }
+
+  Image CapturePanel() const { return display_->Capture(InClient(kPanel)); }
+  NameBoxInk ReadNameBox() const;
+
+  // Input; every call marks the session as used.
+  void PressKey(unsigned long keysym, Modifiers modifiers = {});
+  void TypeText(const std::string& text);
+  void ClickAt(Point in_client);
+  void ClickButton() { ClickAt(kButton.Centre()); }
+  // The close box of the title bar: Wine draws one and it is clicked where the frame's
+  // geometry puts it; without a window manager the Qt window has none, and the harness
+  // sends what a window manager sends when its close box is clicked (WM_DELETE_WINDOW).
+  void ClickCloseBox();
+
+  bool used() const { return used_; }
+  bool ProgramRunning() { return program_.Running(); }
+  std::optional<int> WaitForExit(Clock::duration timeout) { return program_.WaitForExit(timeout); }
+  pid_t program_pid() const { return program_.pid(); }
+  // Top-level windows on the screen other than the program's main window (or, under
+  // Wine, the desktop): a message box would be one.
+  int OtherVisibleWindows() const;
+
+  // Puts UTF-8 text on the X clipboard and presses Ctrl+V, as a user pasting it would.
+  bool Paste(const std::string& utf8, std::string* error);
+
+  // A PNG of the whole screen.
+  bool SaveScreenshot(const std::string& path, std::string* error) const;
+  // A PNG of the window only, frame included.
+  bool SaveWindowShot(const std::string& path, std::string* error) const;
+  // The session that is running now, if any (for screenshots of failing checks).
+  static ProgramSession* Active();
+
+ private:
+  explicit ProgramSession(SessionConfig config) : config_(std::move(config)) {}
+  bool PrepareWinePrefix(std::string* error);
+  bool StartProgram(std::string* error);
+  std::optional<TopLevel> FindMainWindow() const;
+  bool LocateWindow(std::string* error);
+  void StopAll();
+
+  SessionConfig config_;
+  std::unique_ptr<XServer> server_;
+  std::unique_ptr<XDisplay> display_;
+  ChildProcess program_;
+  ChildProcess clipboard_;
+  int prefix_lock_fd_ = -1;
+  Window main_window_ = 0;
+  WindowLayout layout_;
+  bool used_ = false;
+};
+
+// Time the harness allows, generous enough for a loaded machine.
+Clock::duration WindowDeadline(FrontEnd front_end);
+
+// Polls `condition` until it holds or the deadline passes; true when it held.
+template <typename Condition>
+bool WaitUntil(Clock::duration timeout, Condition condition) {
+  const auto deadline = Clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace yaoheng::e2e

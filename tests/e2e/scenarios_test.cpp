@@ -1,0 +1,376 @@
+// Both programs as a user meets them: each scenario starts the program on a private X
+// server, sends real key presses and clicks, and checks what the screen shows.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calc/calculation_run.h"
+#include "harness/expected_run.h"
+#include "harness/panel_reading.h"
+#include "harness/program_session.h"
+
+namespace yaoheng::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::uint32_t kGreen = calc::kGreen;
+
+std::string TestSlug() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string slug = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(slug.begin(), slug.end(), '/', '_');
+  return slug;
+}
+
+std::string OutputDir() { return std::string(YAOHENG_E2E_OUTPUT) + "/" + TestSlug(); }
+
+// Keeps a picture of the screen for every failing check.
+class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    ProgramSession* session = ProgramSession::Active();
+    if (!result.failed() || session == nullptr) return;
+    // The session's own folder: asking gtest for the test's name here would deadlock.
+    const std::string path = session->work_dir() + "/failure-" + std::to_string(++count_) + ".png";
+    std::string error;
+    if (session->SaveScreenshot(path, &error)) {
+      std::fprintf(stderr, "screenshot of the failing check: %s\n", path.c_str());
+    } else {
+      std::fprintf(stderr, "no screenshot: %s\n", error.c_str());
+    }
+  }
+  int count_ = 0;
+};
+
+class EndToEnd : public ::testing::TestWithParam<FrontEnd> {
+ protected:
+  void SetUp() override {
+    SessionConfig config;
+    config.front_end = GetParam();
+    config.program =
+        GetParam() == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
+    config.work_dir = OutputDir();
+    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix";
+    std::error_code ec;
+    std::filesystem::remove_all(config.work_dir, ec);
+    std::string error;
+    session_ = ProgramSession::Launch(config, &error);
+    ASSERT_NE(session_, nullptr) << error;
+  }
+
+  ProgramSession& s() { return *session_; }
+
+  // Waits until the panel shows exactly these lines; the last reading explains a miss.
+  ::testing::AssertionResult PanelShows(const std::vector<std::uint32_t>& lines,
+                                        Clock::duration timeout = seconds(20)) {
+    PanelReading reading;
+    if (WaitUntil(timeout, [&] {
+          reading = ReadLines(s().CapturePanel(), lines);
+          return reading.matches;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the panel does not show the expected lines\n"
+                                         << reading.Describe() << "what it shows:\n"
+                                         << DescribeSeenLines(SeeLines(s().CapturePanel()));
+  }
+
+  bool PanelBlack() {
+    const Image panel = s().CapturePanel();
+    for (int y = 0; y < panel.height(); ++y) {
+      for (int x = 0; x < panel.width(); ++x) {
+        if (!(panel.At(x, y) == Rgb{})) return false;
+      }
+    }
+    return true;
+  }
+
+  // Types one letter into the name box and waits until the box shows more text, which
+  // also proves that every key sent before it has been handled.
+  ::testing::AssertionResult TypeIntoBox(const std::string& letter) {
+    const int before = s().ReadNameBox().dark_columns;
+    s().TypeText(letter);
+    // The caret adds at most two columns; a letter adds more.
+    if (WaitUntil(seconds(10), [&] { return s().ReadNameBox().dark_columns >= before + 3; })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << letter << "\" did not reach the name box";
+  }
+
+  struct Ending {
+    std::optional<int> status;
+    int other_windows = 0;  // the most seen at once while waiting
+    Clock::duration took{};
+  };
+  // Waits for the program to end, watching for any other window (a message box).
+  Ending WaitForEnd(Clock::duration timeout = seconds(30)) {
+    Ending ending;
+    const auto start = Clock::now();
+    WaitUntil(timeout, [&] {
+      ending.other_windows = std::max(ending.other_windows, s().OtherVisibleWindows());
+      ending.status = s().WaitForExit(milliseconds(0));
+      return ending.status.has_value();
+    });
+    ending.took = Clock::now() - start;
+    return ending;
+  }
+
+  std::unique_ptr<ProgramSession> session_;
+};
+
+TEST_P(EndToEnd, WindowStandsCentredWithTheCaretInTheNameBox) {
+  const WindowLayout& layout = s().layout();
+  if (layout.has_frame) {
+    // Outer size fixed, centred on the whole screen with truncating division.
+    EXPECT_EQ(layout.outer, (Rect{(kScreenWidth - 414) / 2, (kScreenHeight - 222) / 2, 414, 222}))
+        << RectText(layout.outer);
+  } else {
+    // Without a window manager nothing draws a frame: the window is its client area,
+    // 408x193, standing where the centred outer rectangle puts the client's corner.
+    EXPECT_EQ(layout.outer.width, 408);
+    EXPECT_EQ(layout.outer.height, 193);
+  }
+  EXPECT_EQ(layout.panel.width, 408);
+  EXPECT_EQ(layout.panel.Bottom() - layout.client.y, 105 + 88);
+  // The caret blinks: wait for a tall thin dark line at the start of the empty box.
+  NameBoxInk ink;
+  EXPECT_TRUE(WaitUntil(seconds(10),
+                        [&] {
+                          ink = s().ReadNameBox();
+                          return ink.tallest_run >= 10 && ink.dark_columns <= 2 &&
+                                 ink.first_column <= 4;
+                        }))
+      << "no caret at the start of the name box: " << ink.dark_columns << " dark columns from "
+      << ink.first_column << ", tallest " << ink.tallest_run;
+  EXPECT_TRUE(PanelBlack());
+}
+
+TEST_P(EndToEnd, RunShowsGreenAtOnceThenItsLinesInTheirColours) {
+  struct Case {
+    const char* name;
+    std::uint32_t comment_colour;  // known answers
+  };
+  const Case cases[] = {{"", 0x00BF87BD}, {"abc", 0x00BF883A}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("name \"") + c.name + "\"");
+    const ExpectedRun expected = ExpectRun(c.name);
+    ASSERT_EQ(expected.comment_colour, c.comment_colour);
+    ASSERT_EQ(expected.lines.size(), 4u);
+    if (*c.name != '\0') {
+      s().ClickAt(kNameBox.Centre());
+      ASSERT_TRUE(TypeIntoBox(c.name));
+    }
+    s().ClickButton();
+    ASSERT_TRUE(PanelShows({kGreen}, seconds(5)));
+    const auto green_seen = Clock::now();
+    ASSERT_TRUE(PanelShows(expected.lines, seconds(10)));
+    // The two pauses come between them; the lines may only show later, never sooner.
+    EXPECT_GE(Clock::now() - green_seen, milliseconds(950));
+  }
+}
+
+TEST_P(EndToEnd, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
+  ASSERT_TRUE(TypeIntoBox("a"));
+  // Enter and F1 in the name box: no run, no help, and the box keeps the focus.
+  s().PressKey(XK_Return);
+  s().PressKey(XK_F1);
+  ASSERT_TRUE(TypeIntoBox("b"));
+  EXPECT_TRUE(PanelBlack()) << "Enter in the name box started a run";
+  // Tab to the button; Enter there clicks nothing either; Shift+Tab comes back.
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_Return);
+  s().PressKey(XK_Tab, {.shift = true});
+  ASSERT_TRUE(TypeIntoBox("c"));
+  EXPECT_TRUE(PanelBlack()) << "Enter on the button started a run";
+  // Tab twice goes round the two controls and back to the box, never to the panel.
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_Tab);
+  ASSERT_TRUE(TypeIntoBox("d"));
+  // Shift+Tab from the first control wraps to the button; space clicks it.
+  s().PressKey(XK_Tab, {.shift = true});
+  s().PressKey(XK_space);
+  EXPECT_TRUE(PanelShows(ExpectRun("abcd").lines));
+  EXPECT_EQ(s().OtherVisibleWindows(), 0);
+  // Escape from the button ends the program normally.
+  s().PressKey(XK_Escape);
+  EXPECT_EQ(WaitForEnd().status, 0);
+}
+
+TEST_P(EndToEnd, EscapeEndsTheProgramWithStatusZero) {
+  s().PressKey(XK_Escape);
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.other_windows, 0);
+}
+
+TEST_P(EndToEnd, CloseBoxEndsTheProgramWithStatusZero) {
+  s().ClickCloseBox();
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.other_windows, 0);
+}
+
+TEST_P(EndToEnd, CloseBoxDuringAPauseEndsWith255AndNoMessageBox) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().ClickButton();
+  ASSERT_TRUE(PanelShows({kGreen}, seconds(5)));
+  s().ClickCloseBox();
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 255);
+  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+}
+
+TEST_P(EndToEnd, EscapeDuringAPauseEndsWith255AndNoMessageBox) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_space);
+  ASSERT_TRUE(PanelShows({kGreen}, seconds(5)));
+  s().PressKey(XK_Escape);
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 255);
+  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+}
+
+TEST_P(EndToEnd, SecondClickDuringTheFirstPauseNestsARun) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().ClickButton();
+  ASSERT_TRUE(PanelShows({kGreen}, seconds(5)));
+  s().ClickButton();
+  // The nested run's four lines, then the first run's score, red and comment lines.
+  EXPECT_TRUE(PanelShows(ExpectRun("abc", /*nested=*/true).lines));
+}
+
+// --- Hostile input ---
+
+// The stem with a three-digit suffix, chosen so that the run shows a comment colour that
+// the same name cut short, or converted another way, would not show: the check then
+// proves that the whole name arrived as it should.
+template <typename Others>
+std::string DiscriminatingName(const std::string& stem, Others others) {
+  for (int i = 0; i < 1000; ++i) {
+    char suffix[4];
+    std::snprintf(suffix, sizeof suffix, "%03d", i);
+    const std::string name = stem + suffix;
+    const ExpectedRun run = ExpectRun(NameBytes(name));
+    const Rgb rgb = FromColourRef(run.comment_colour);
+    // A bright colour on one line, so its band reads without doubt.
+    if (run.lines.size() != 4 || std::max({rgb.r, rgb.g, rgb.b}) < 128) continue;
+    bool distinct = true;
+    for (const std::string& other : others(name, suffix)) {
+      distinct = distinct && ExpectRun(other).comment_colour != run.comment_colour;
+    }
+    if (distinct) return name;
+  }
+  return {};
+}
+
+TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
+  std::string stem;
+  for (int i = 0; i < 100000 - 3; ++i) stem.push_back(static_cast<char>('a' + i % 26));
+  const std::string name = DiscriminatingName(stem, [](const std::string& n, const char*) {
+    // Where a box that limits its length would have cut it, and the name with the
+    // letter typed afterwards.
+    return std::vector<std::string>{n.substr(0, 30000), n.substr(0, 32767), n.substr(0, 65535),
+                                    n + "z"};
+  });
+  ASSERT_EQ(name.size(), 100000u);
+  std::string error;
+  ASSERT_TRUE(s().Paste(name, &error)) << error;
+  ASSERT_TRUE(WaitUntil(seconds(30), [&] { return s().ReadNameBox().dark_columns > 100; }))
+      << "the pasted name does not show in the box";
+  s().ClickButton();
+  ASSERT_TRUE(PanelShows(ExpectRun(name).lines, seconds(60)));
+  // The window still takes input: one more letter at the end, and a run for it.
+  s().PressKey(XK_Tab, {.shift = true});
+  s().PressKey(XK_End);
+  s().TypeText("z");
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_space);
+  EXPECT_TRUE(PanelShows(ExpectRun(name + "z").lines, seconds(60)));
+  s().PressKey(XK_Escape);
+  EXPECT_EQ(WaitForEnd().status, 0);
+}
+
+TEST_P(EndToEnd, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
+  // An emoji and a CJK extension B character between characters the code page has.
+  const std::string name =
+      DiscriminatingName("测\U0001F600\U00020000试", [](const std::string& n, const char* suffix) {
+        // One "?" per character instead of per UTF-16 unit, the two dropped, or the
+        // UTF-8 bytes themselves.
+        const std::string one_mark_each = NameBytes("测??试" + std::string(suffix));
+        return std::vector<std::string>{one_mark_each, NameBytes("测试" + std::string(suffix)), n};
+      });
+  ASSERT_FALSE(name.empty());
+  std::string error;
+  ASSERT_TRUE(s().Paste(name, &error)) << error;
+  ASSERT_TRUE(WaitUntil(seconds(30), [&] { return s().ReadNameBox().dark_columns > 20; }))
+      << "the pasted name does not show in the box";
+  s().ClickButton();
+  EXPECT_TRUE(PanelShows(ExpectRun(NameBytes(name)).lines));
+}
+
+TEST_P(EndToEnd, ClickStormLeavesTheProgramRunningAndEveryRunPlaysOut) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  const ExpectedRun run = ExpectRun("abc");
+  for (int i = 0; i < 200; ++i) {
+    s().ClickButton();
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(s().ProgramRunning());
+  // The runs that the storm nested unwind one after another. Once they all have, a click
+  // plays one run alone: its four lines stand and nothing more is written below them.
+  const bool settled = WaitUntil(seconds(120), [&] {
+    s().ClickButton();
+    if (!PanelShows(run.lines, seconds(10))) return false;
+    return !WaitUntil(milliseconds(1500),
+                      [&] { return !ReadLines(s().CapturePanel(), run.lines).matches; });
+  });
+  EXPECT_TRUE(settled) << "the nested runs did not all play out\n"
+                       << DescribeSeenLines(SeeLines(s().CapturePanel()));
+  ASSERT_TRUE(s().ProgramRunning());
+  s().PressKey(XK_Escape);
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.other_windows, 0);
+}
+
+TEST_P(EndToEnd, ClosingDuringANestedRunEndsWith255AndNoMessageBox) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().ClickButton();
+  ASSERT_TRUE(PanelShows({kGreen}, seconds(5)));
+  // Events are handled in order: the click starts the nested run, whose pause then
+  // handles the Escape.
+  s().ClickButton();
+  s().PressKey(XK_Escape);
+  const Ending ending = WaitForEnd();
+  EXPECT_EQ(ending.status, 255);
+  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+  // The rest of the nested pause and the end of the process: well within a second
+  // plus what a loaded machine adds.
+  EXPECT_LT(ending.took, seconds(5));
+  std::printf(
+      "closed during a nested run: the program ended %lld ms later\n",
+      static_cast<long long>(std::chrono::duration_cast<milliseconds>(ending.took).count()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd, ::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
+                         [](const ::testing::TestParamInfo<FrontEnd>& info) {
+                           return std::string(FrontEndName(info.param));
+                         });
+
+}  // namespace
+}  // namespace yaoheng::e2e
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new yaoheng::e2e::ScreenshotOnFailure());
+  return RUN_ALL_TESTS();
+}
