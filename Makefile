@@ -2,8 +2,8 @@
 # Debian packages that are missing (as root), or print the apt-get line they need.
 
 PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
-            qt6-base-dev libgl-dev libx11-dev libxtst-dev \
-            mingw-w64 wine wine64 xvfb xauth xdotool x11-utils imagemagick \
+            qt6-base-dev libgl-dev libx11-dev libxtst-dev libpng-dev \
+            mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
             fonts-wqy-microhei clang libclang-rt-14-dev locales
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
