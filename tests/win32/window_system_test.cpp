@@ -1,0 +1,650 @@
+// MainWindow as WindowSystemWin32 builds it, checked through user32 itself: frame and
+// styles, geometry, stacking, fonts, the panel's events, and focus and keys through the
+// real message queue. Nothing here reads pixels.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "event_queue_win32.h"
+#include "platform/ports.h"
+#include "process_win32.h"
+#include "ui/main_window.h"
+#include "window_system_win32.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+using ui::kButtonId;
+using ui::kEditBoxId;
+using ui::kLabelId;
+using ui::kMainWindowId;
+using ui::kPanelId;
+
+const WindowDescription& Description() { return ui::MainWindowDescription(); }
+
+// The shell's side of the window system: records what reaches it and answers keys and
+// the first focus with the window's own rules.
+class RecordingEvents final : public WindowEvents {
+ public:
+  explicit RecordingEvents(const WindowSystemWin32& windows) : windows_(windows) {}
+
+  void RaiseEvent(UnitId unit, EventKind) override { clicks.push_back(unit); }
+  KeyVerdict PreTranslateKey(UnitId focused, Key key, Modifiers modifiers) override {
+    return ui::PreTranslateKey(Description(), focused, key, modifiers);
+  }
+  UnitId FirstFocus() const override { return ui::FocusOrder(Description()).front(); }
+  void PanelRepaint(UnitId panel, const Rect& area) override { repaints.push_back({panel, area}); }
+  void PanelResized(UnitId panel) override { resized.push_back(panel); }
+  void WindowDestroyed(UnitId window) override {
+    destroyed.push_back(window);
+    // The quit rule asks right here whether anything is left.
+    for (const UnitId unit : {kMainWindowId, kEditBoxId, kLabelId, kPanelId, kButtonId}) {
+      if (windows_.Exists(unit)) left_when_destroyed.push_back(unit);
+    }
+  }
+
+  struct Repaint {
+    UnitId panel;
+    Rect area;
+  };
+  std::vector<UnitId> clicks;
+  std::vector<Repaint> repaints;
+  std::vector<UnitId> resized;
+  std::vector<UnitId> destroyed;
+  std::vector<UnitId> left_when_destroyed;
+
+ private:
+  const WindowSystemWin32& windows_;
+};
+
+// MainWindow built and shown as at start-up.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(windows_.CreateMainWindow(Description(), events_));
+    windows_.ShowMainWindow();
+    Pump();
+  }
+
+  // Handles what is waiting, as ProcessPendingEvents does.
+  void Pump() {
+    while (queue_.PeekNext() == EventQueue::Next::kOther) queue_.TakeAndHandle();
+  }
+
+  HWND Handle(UnitId unit) const { return windows_.HandleOf(unit); }
+  HWND Main() const { return windows_.main_window(); }
+  UnitId Focused() const { return windows_.UnitOf(GetFocus()); }
+
+  RecordingEvents events_{windows_};
+  WindowSystemWin32 windows_{GetModuleHandleW(nullptr)};
+  EventQueueWin32 queue_{windows_};
+};
+
+std::wstring Text(HWND window) {
+  wchar_t buffer[256] = {};
+  GetWindowTextW(window, buffer, 256);
+  return buffer;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(window, buffer, 256);
+  return buffer;
+}
+
+LONG_PTR Style(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
+LONG_PTR ExStyle(HWND window) { return GetWindowLongPtrW(window, GWL_EXSTYLE); }
+
+LOGFONTW FontRecord(HGDIOBJ font) {
+  LOGFONTW record{};
+  EXPECT_EQ(GetObjectW(font, sizeof(record), &record), static_cast<int>(sizeof(record)));
+  return record;
+}
+
+LOGFONTW ControlFont(HWND control) {
+  return FontRecord(reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+}
+
+void ExpectSameRecord(const LOGFONTW& actual, const LOGFONTW& expected, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(actual.lfHeight, expected.lfHeight);
+  EXPECT_EQ(actual.lfWidth, expected.lfWidth);
+  EXPECT_EQ(actual.lfEscapement, expected.lfEscapement);
+  EXPECT_EQ(actual.lfOrientation, expected.lfOrientation);
+  EXPECT_EQ(actual.lfWeight, expected.lfWeight);
+  EXPECT_EQ(actual.lfItalic, expected.lfItalic);
+  EXPECT_EQ(actual.lfUnderline, expected.lfUnderline);
+  EXPECT_EQ(actual.lfStrikeOut, expected.lfStrikeOut);
+  EXPECT_EQ(actual.lfCharSet, expected.lfCharSet);
+  EXPECT_EQ(actual.lfOutPrecision, expected.lfOutPrecision);
+  EXPECT_EQ(actual.lfClipPrecision, expected.lfClipPrecision);
+  EXPECT_EQ(actual.lfQuality, expected.lfQuality);
+  EXPECT_EQ(actual.lfPitchAndFamily, expected.lfPitchAndFamily);
+  EXPECT_STREQ(actual.lfFaceName, expected.lfFaceName);
+}
+
+std::vector<UINT> MenuCommands(HMENU menu) {
+  std::vector<UINT> commands;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_FTYPE | MIIM_ID;
+    if (GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item) &&
+        (item.fType & MFT_SEPARATOR) == 0) {
+      commands.push_back(item.wID);
+    }
+  }
+  return commands;
+}
+
+Size IconSize(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+TEST_F(MainWindowTest, FrameIsFixedWithTitleCloseBoxAndMoveOnly) {
+  const LONG_PTR style = Style(Main());
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD | WS_POPUP), 0);
+  EXPECT_NE(style & WS_VISIBLE, 0);
+  // Its own taskbar button: owned by nobody, no tool window, not on top of others.
+  EXPECT_EQ(ExStyle(Main()) & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), 0);
+  EXPECT_EQ(GetWindow(Main(), GW_OWNER), nullptr);
+  EXPECT_EQ(Text(Main()), L"曜衡匣");
+  // Move and Close stay; what would size the window is gone. (Wine adds its own About.)
+  const std::vector<UINT> commands = MenuCommands(GetSystemMenu(Main(), FALSE));
+  const auto has = [&commands](UINT command) {
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+  };
+  EXPECT_TRUE(has(SC_MOVE));
+  EXPECT_TRUE(has(SC_CLOSE));
+  for (const UINT sizing : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+    EXPECT_FALSE(has(sizing)) << std::hex << sizing;
+  }
+
+  // Dragging an edge or a corner does not resize: the frame is a plain border.
+  RECT outer{};
+  GetWindowRect(Main(), &outer);
+  const POINT edges[] = {{outer.left, (outer.top + outer.bottom) / 2},
+                         {(outer.left + outer.right) / 2, outer.bottom - 1},
+                         {outer.right - 1, outer.bottom - 1}};
+  for (const POINT at : edges) {
+    const LRESULT hit = SendMessageW(Main(), WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(hit < HTSIZEFIRST || hit > HTSIZELAST)
+        << "hit " << hit << " at " << at.x << "," << at.y;
+  }
+}
+
+TEST_F(MainWindowTest, BackgroundIsSilverAndBothIconsAreSet) {
+  LOGBRUSH brush{};
+  const auto background = reinterpret_cast<HGDIOBJ>(GetClassLongPtrW(Main(), GCLP_HBRBACKGROUND));
+  ASSERT_EQ(GetObjectW(background, sizeof(brush), &brush), static_cast<int>(sizeof(brush)));
+  EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
+  EXPECT_EQ(brush.lbColor, 0x00C0C0C0u);
+
+  const auto large = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICON));
+  const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICONSM));
+  ASSERT_NE(large, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(IconSize(large), (Size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)}));
+  EXPECT_EQ(IconSize(small), (Size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}));
+}
+
+TEST_F(MainWindowTest, OuterRectIsFixedSizeCentredOnThePrimaryDisplay) {
+  RECT outer{};
+  ASSERT_TRUE(GetWindowRect(Main(), &outer));
+  EXPECT_EQ(outer.right - outer.left, 414);
+  EXPECT_EQ(outer.bottom - outer.top, 222);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 414) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 222) / 2);
+}
+
+TEST_F(MainWindowTest, ControlsSitAtTheirRectanglesStackedInStoredOrder) {
+  for (const ControlDescription& control : Description().controls) {
+    SCOPED_TRACE(control.id);
+    const HWND handle = Handle(control.id);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(GetParent(handle), Main());
+    EXPECT_TRUE(IsWindowVisible(handle));
+    RECT rect{};
+    GetWindowRect(handle, &rect);
+    MapWindowPoints(HWND_DESKTOP, Main(), reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, control.left);
+    EXPECT_EQ(rect.top, control.top);
+    EXPECT_EQ(rect.right - rect.left, control.width);
+    EXPECT_EQ(rect.bottom - rect.top, control.height);
+  }
+  // Top of the stack first.
+  std::vector<UnitId> stack;
+  for (HWND child = GetWindow(Main(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    stack.push_back(windows_.UnitOf(child));
+  }
+  EXPECT_EQ(stack, (std::vector<UnitId>{kButtonId, kPanelId, kLabelId, kEditBoxId}));
+}
+
+// Every window as the system sees it being made.
+struct Created {
+  int left;
+  int top;
+  LONG style;
+  HWND parent;
+};
+std::vector<Created>* created_windows = nullptr;
+
+LRESULT CALLBACK WatchCreation(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND && created_windows != nullptr) {
+    const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lparam)->lpcs;
+    created_windows->push_back({create->x, create->y, create->style, create->hwndParent});
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST(MainWindowBuildTest, ControlsAreMadeHiddenInReverseOrderThenShownWithTheWindow) {
+  std::vector<Created> created;
+  created_windows = &created;
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, &WatchCreation, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  WindowSystemWin32 windows(GetModuleHandleW(nullptr));
+  RecordingEvents events(windows);
+  const bool built = windows.CreateMainWindow(Description(), events);
+  UnhookWindowsHookEx(hook);
+  created_windows = nullptr;
+  ASSERT_TRUE(built);
+
+  const HWND main = windows.main_window();
+  std::vector<Created> children;
+  for (const Created& window : created) {
+    if (window.parent == main) children.push_back(window);
+    if (window.parent == nullptr && (window.style & WS_CAPTION) == WS_CAPTION) {
+      EXPECT_EQ(window.style & WS_VISIBLE, 0) << "MainWindow is made hidden";
+    }
+  }
+  const std::vector<ControlDescription>& stored = Description().controls;
+  ASSERT_EQ(children.size(), stored.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ControlDescription& control = stored[stored.size() - 1 - i];
+    SCOPED_TRACE(control.id);
+    EXPECT_EQ(children[i].left, control.left);
+    EXPECT_EQ(children[i].top, control.top);
+    EXPECT_EQ(children[i].style & WS_VISIBLE, 0);
+    if (control.id == kEditBoxId) {
+      EXPECT_NE(children[i].style & WS_BORDER, 0) << "plain frame";
+    }
+  }
+
+  // Built: the controls are shown, the window not yet.
+  EXPECT_FALSE(IsWindowVisible(main));
+  for (const ControlDescription& control : stored) {
+    EXPECT_NE(Style(windows.HandleOf(control.id)) & WS_VISIBLE, 0) << control.id;
+  }
+  windows.ShowMainWindow();
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_FALSE(IsIconic(main));
+  EXPECT_FALSE(IsZoomed(main));
+}
+
+struct ControlKind {
+  UnitId unit;
+  const wchar_t* window_class;  // nullptr: a class of the program's own
+  const wchar_t* caption;
+  LONG_PTR required;
+  LONG_PTR forbidden;
+};
+
+TEST_F(MainWindowTest, ControlsHaveTheirKindsAndStyles) {
+  constexpr LONG_PTR kFrames = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME;
+  const ControlKind kinds[] = {
+      // Sideways scrolling, the selection hidden without focus. No client edge: the box
+      // draws the plain frame it was created with (WS_BORDER) itself and then drops
+      // WS_BORDER from its style, so the frame is checked where it is created.
+      {kEditBoxId, L"Edit", L"", WS_TABSTOP | ES_AUTOHSCROLL,
+       ES_MULTILINE | ES_PASSWORD | ES_READONLY | ES_UPPERCASE | ES_LOWERCASE | ES_NUMBER |
+           ES_NOHIDESEL | ES_CENTER | ES_RIGHT | WS_DISABLED},
+      {kButtonId, L"Button", L"计算", WS_TABSTOP, BS_DEFPUSHBUTTON | WS_DISABLED},
+      {kLabelId, nullptr, L"名称:", 0, WS_TABSTOP | kFrames | WS_DISABLED},
+      {kPanelId, nullptr, L"", 0, WS_TABSTOP | kFrames | WS_DISABLED},
+  };
+  for (const ControlKind& kind : kinds) {
+    SCOPED_TRACE(kind.unit);
+    const HWND handle = Handle(kind.unit);
+    const LONG_PTR style = Style(handle);
+    EXPECT_EQ(style & kind.required, kind.required);
+    EXPECT_EQ(style & kind.forbidden, 0);
+    EXPECT_EQ(ExStyle(handle) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_WINDOWEDGE), 0);
+    EXPECT_EQ(Text(handle), kind.caption);
+    if (kind.window_class != nullptr) {
+      EXPECT_EQ(_wcsicmp(ClassName(handle).c_str(), kind.window_class), 0) << "class";
+    } else {
+      EXPECT_NE(_wcsicmp(ClassName(handle).c_str(), L"Static"), 0) << "class";
+    }
+  }
+  EXPECT_NE(ClassName(Handle(kLabelId)), ClassName(Handle(kPanelId)));
+
+  // An ordinary push button, not the default one.
+  const HWND button = Handle(kButtonId);
+  EXPECT_EQ(Style(button) & BS_TYPEMASK, BS_PUSHBUTTON);
+  const LRESULT code = SendMessageW(button, WM_GETDLGCODE, 0, 0);
+  EXPECT_NE(code & DLGC_UNDEFPUSHBUTTON, 0);
+  EXPECT_EQ(code & DLGC_DEFPUSHBUTTON, 0);
+
+  // Black on white.
+  const HWND edit = Handle(kEditBoxId);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const auto brush = reinterpret_cast<HGDIOBJ>(SendMessageW(
+      Main(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
+  EXPECT_EQ(GetTextColor(dc), 0x00000000u);
+  EXPECT_EQ(GetBkColor(dc), 0x00FFFFFFu);
+  LOGBRUSH fill{};
+  ASSERT_EQ(GetObjectW(brush, sizeof(fill), &fill), static_cast<int>(sizeof(fill)));
+  EXPECT_EQ(fill.lbColor, 0x00FFFFFFu);
+  DeleteDC(dc);
+}
+
+TEST_F(MainWindowTest, EditBoxStartsEmptyWithTheCaretAtTheStartAndNoLimit) {
+  const HWND edit = Handle(kEditBoxId);
+  DWORD start = 1;
+  DWORD end = 1;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  // The platform's maximum for a single-line box, far above the default 32767.
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  EXPECT_EQ(windows_.ReadEditText(kEditBoxId), u"");
+
+  SetWindowTextW(edit, L"曜衡 abc");
+  EXPECT_EQ(windows_.ReadEditText(kEditBoxId), u"曜衡 abc");
+}
+
+TEST_F(MainWindowTest, FontsFollowTheFontRules) {
+  LOGFONTW name{};
+  name.lfHeight = -14;
+  name.lfWeight = FW_BOLD;
+  name.lfCharSet = DEFAULT_CHARSET;  // stored as GB2312, made with the default set
+  name.lfQuality = PROOF_QUALITY;
+  ExpectSameRecord(ControlFont(Handle(kEditBoxId)), name, "edit box");
+  ExpectSameRecord(ControlFont(Handle(kLabelId)), name, "label");
+
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(kButtonId), WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT));
+
+  // The panel: the default GUI font remade by the same rules.
+  LOGFONTW gui = FontRecord(GetStockObject(DEFAULT_GUI_FONT));
+  gui.lfCharSet = DEFAULT_CHARSET;
+  gui.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  gui.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  gui.lfQuality = PROOF_QUALITY;
+  gui.lfPitchAndFamily = DEFAULT_PITCH;
+  const HWND panel = Handle(kPanelId);
+  ExpectSameRecord(ControlFont(panel), gui, "panel");
+
+  // The panel's surface measures in that font.
+  const HDC dc = GetDC(panel);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(panel, WM_GETFONT, 0, 0)));
+  SIZE w{};
+  GetTextExtentPoint32W(dc, L"W", 1, &w);
+  SelectObject(dc, old);
+  ReleaseDC(panel, dc);
+  EXPECT_EQ(windows_.Surface(kPanelId).MeasureText("W"), (Size{w.cx, w.cy}));
+}
+
+TEST_F(MainWindowTest, PanelTellsTheShellAboutRepaintsAndSizeChanges) {
+  DrawingSurface& surface = windows_.Surface(kPanelId);
+  EXPECT_TRUE(surface.Exists());
+  EXPECT_EQ(surface.ClientSize(), (Size{408, 88}));
+  events_.repaints.clear();
+
+  const HWND panel = Handle(kPanelId);
+  const RECT area{10, 20, 30, 40};
+  InvalidateRect(panel, &area, TRUE);
+  Pump();
+  ASSERT_EQ(events_.repaints.size(), 1u);
+  EXPECT_EQ(events_.repaints[0].panel, kPanelId);
+  EXPECT_EQ(events_.repaints[0].area, (Rect{10, 20, 30, 40}));
+
+  const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(panel, nullptr, 0, 0, 408, 88, keep);
+  EXPECT_TRUE(events_.resized.empty()) << "same size";
+  SetWindowPos(panel, nullptr, 0, 0, 400, 80, keep);
+  EXPECT_EQ(events_.resized, (std::vector<UnitId>{kPanelId}));
+  EXPECT_EQ(surface.ClientSize(), (Size{400, 80}));
+}
+
+struct Closing {
+  const char* how;
+  void (*close)(WindowSystemWin32& windows);
+  bool shell_hears;
+};
+
+TEST(MainWindowClosingTest, ClosingDestroysEverythingBeforeTheShellHears) {
+  const Closing ways[] = {
+      {"close request", [](WindowSystemWin32& w) { SendMessageW(w.main_window(), WM_CLOSE, 0, 0); },
+       true},
+      {"system menu",
+       [](WindowSystemWin32& w) { SendMessageW(w.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+       true},
+      {"release at the end", [](WindowSystemWin32& w) { w.DestroyAll(); }, false},
+  };
+  for (const Closing& way : ways) {
+    SCOPED_TRACE(way.how);
+    WindowSystemWin32 windows(GetModuleHandleW(nullptr));
+    RecordingEvents events(windows);
+    ASSERT_TRUE(windows.CreateMainWindow(Description(), events));
+    windows.ShowMainWindow();
+    way.close(windows);
+    EXPECT_EQ(events.destroyed,
+              way.shell_hears ? std::vector<UnitId>{kMainWindowId} : std::vector<UnitId>{});
+    EXPECT_TRUE(events.left_when_destroyed.empty());
+    for (const UnitId unit : {kMainWindowId, kEditBoxId, kLabelId, kPanelId, kButtonId}) {
+      EXPECT_FALSE(windows.Exists(unit)) << unit;
+    }
+    EXPECT_FALSE(windows.Surface(kPanelId).Exists());
+  }
+}
+
+TEST_F(MainWindowTest, FocusStartsInTheEditBoxAndComesBackOnActivation) {
+  EXPECT_EQ(GetActiveWindow(), Main());
+  EXPECT_EQ(Focused(), kEditBoxId);
+
+  SetFocus(Handle(kButtonId));
+  const HWND other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                     nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  ShowWindow(other, SW_SHOWNORMAL);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(Focused(), 0u);
+
+  SetActiveWindow(Main());
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), Main());
+  EXPECT_EQ(Focused(), kButtonId);
+  DestroyWindow(other);
+}
+
+TEST_F(MainWindowTest, ClicksOnThePanelOrTheLabelLeaveTheFocus) {
+  struct Case {
+    UnitId target;
+    UnitId focus_after;
+  };
+  // The edit box shows that the clicks arrive: it takes the focus, as it should.
+  const Case cases[] = {{kPanelId, kButtonId}, {kLabelId, kButtonId}, {kEditBoxId, kEditBoxId}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    SetFocus(Handle(kButtonId));
+    PostMessageW(Handle(c.target), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(Handle(c.target), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(Focused(), c.focus_after);
+  }
+  EXPECT_TRUE(events_.clicks.empty());
+}
+
+// A key press as the keyboard sends it to the focused control, with the modifiers held.
+struct KeyCase {
+  const char* name;
+  UnitId focus_before;
+  UINT key;
+  bool shift, ctrl, alt;
+  UnitId focus_after;  // 0: the window is gone
+  std::size_t clicks;
+};
+
+void PressKey(HWND target, const KeyCase& c) {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_SHIFT] = c.shift ? 0x80 : 0;
+  state[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+  state[VK_MENU] = c.alt ? 0x80 : 0;
+  SetKeyboardState(state);
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(c.key, MAPVK_VK_TO_VSC)) << 16;
+  const LPARAM alt_bit = c.alt ? (1 << 29) : 0;
+  const UINT down = c.alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+  const UINT up = c.alt ? WM_SYSKEYUP : WM_KEYUP;
+  PostMessageW(target, down, c.key, 1 | scan | alt_bit);
+  PostMessageW(target, up, c.key, 1 | scan | alt_bit | (1 << 30) | (1u << 31));
+}
+
+void ReleaseModifiers() {
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[VK_SHIFT] = state[VK_CONTROL] = state[VK_MENU] = 0;
+  SetKeyboardState(state);
+}
+
+TEST(MainWindowKeysTest, KeysFollowTheWindowsTable) {
+  const KeyCase cases[] = {
+      {"Tab", kEditBoxId, VK_TAB, false, false, false, kButtonId, 0},
+      {"Tab wraps", kButtonId, VK_TAB, false, false, false, kEditBoxId, 0},
+      {"Shift+Tab", kEditBoxId, VK_TAB, true, false, false, kButtonId, 0},
+      {"Shift+Tab wraps", kButtonId, VK_TAB, true, false, false, kEditBoxId, 0},
+      {"Ctrl+Tab is the control's", kEditBoxId, VK_TAB, false, true, false, kEditBoxId, 0},
+      {"Escape in the edit box", kEditBoxId, VK_ESCAPE, false, false, false, 0, 0},
+      {"Escape on the button", kButtonId, VK_ESCAPE, false, false, false, 0, 0},
+      {"Shift+Escape is the control's", kEditBoxId, VK_ESCAPE, true, false, false, kEditBoxId, 0},
+      {"Alt+F4 closes", kEditBoxId, VK_F4, false, false, true, 0, 0},
+      {"Enter in the edit box", kEditBoxId, VK_RETURN, false, false, false, kEditBoxId, 0},
+      {"Enter on the button", kButtonId, VK_RETURN, false, false, false, kButtonId, 0},
+      {"F1", kButtonId, VK_F1, false, false, false, kButtonId, 0},
+      {"space on the button", kButtonId, VK_SPACE, false, false, false, kButtonId, 1},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowSystemWin32 windows(GetModuleHandleW(nullptr));
+    RecordingEvents events(windows);
+    EventQueueWin32 queue(windows);
+    ASSERT_TRUE(windows.CreateMainWindow(Description(), events));
+    windows.ShowMainWindow();
+    SetFocus(windows.HandleOf(c.focus_before));
+    PressKey(GetFocus(), c);
+    while (queue.PeekNext() == EventQueue::Next::kOther) queue.TakeAndHandle();
+    ReleaseModifiers();
+
+    if (c.focus_after == 0) {
+      EXPECT_FALSE(windows.Exists(kMainWindowId));
+      EXPECT_EQ(events.destroyed, (std::vector<UnitId>{kMainWindowId}));
+    } else {
+      ASSERT_TRUE(windows.Exists(kMainWindowId));
+      EXPECT_EQ(windows.UnitOf(GetFocus()), c.focus_after);
+      EXPECT_EQ(windows.ReadEditText(kEditBoxId), u"") << "nothing typed";
+    }
+    EXPECT_EQ(events.clicks, std::vector<UnitId>(c.clicks, kButtonId));
+  }
+}
+
+TEST_F(MainWindowTest, QueueKeepsTheQuitRequestUntilItIsTaken) {
+  PostQuitMessage(5);
+  PostMessageW(Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);
+  EXPECT_EQ(queue_.TakeAndHandle(), std::nullopt);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
+  EXPECT_EQ(queue_.TakeAndHandle(), 5);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kNone);
+}
+
+TEST_F(MainWindowTest, PauseWaitWakesForAMessageAlreadySeen) {
+  // No blinking caret, whose timer would wake any wait.
+  SetFocus(Handle(kButtonId));
+  Pump();
+  PostMessageW(Main(), WM_NULL, 0, 0);
+  ASSERT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);  // seen, still queued
+  const auto start = std::chrono::steady_clock::now();
+  queue_.WaitForEvent(60000);
+  // Without waking for queued input the wait would last the full minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  Pump();
+}
+
+// The fatal-error notice: caught as it opens, read, and dismissed with its OK button.
+struct SeenBox {
+  std::wstring title;
+  std::wstring text;
+  HWND owner = nullptr;
+  std::vector<int> buttons;
+  HICON icon = nullptr;
+  HWND main_window = nullptr;
+  bool main_window_enabled = false;
+};
+SeenBox* seen_box = nullptr;
+
+BOOL CALLBACK ReadBoxChild(HWND child, LPARAM) {
+  const std::wstring window_class = ClassName(child);
+  if (_wcsicmp(window_class.c_str(), L"Button") == 0) {
+    seen_box->buttons.push_back(GetDlgCtrlID(child));
+  } else if (_wcsicmp(window_class.c_str(), L"Static") == 0) {
+    if ((Style(child) & SS_TYPEMASK) == SS_ICON) {
+      seen_box->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    } else if (!Text(child).empty()) {
+      seen_box->text = Text(child);
+    }
+  }
+  return TRUE;
+}
+
+LRESULT CALLBACK WatchForBox(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_ACTIVATE && seen_box != nullptr && seen_box->title.empty()) {
+    const auto box = reinterpret_cast<HWND>(wparam);
+    seen_box->title = Text(box);
+    seen_box->owner = GetWindow(box, GW_OWNER);
+    seen_box->main_window_enabled = IsWindowEnabled(seen_box->main_window) != 0;
+    EnumChildWindows(box, &ReadBoxChild, 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(MainWindowTest, ErrorBoxIsOwnedByNoWindowWithErrorIconAndOk) {
+  SeenBox box;
+  box.main_window = Main();
+  seen_box = &box;
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, &WatchForBox, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  ProcessWin32 process;
+  // "错误" and "运行时出错!" in code page 936.
+  process.ShowErrorBox("\xB4\xED\xCE\xF3", "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!");
+  UnhookWindowsHookEx(hook);
+  seen_box = nullptr;
+
+  EXPECT_EQ(box.title, L"错误");
+  EXPECT_EQ(box.text, L"运行时出错!");
+  EXPECT_EQ(box.owner, nullptr) << "not even MainWindow, which stands";
+  EXPECT_EQ(box.buttons, (std::vector<int>{IDOK}));
+  EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_ERROR));
+  EXPECT_TRUE(box.main_window_enabled) << "not task-modal: MainWindow goes on taking events";
+}
+
+}  // namespace
+}  // namespace yaoheng::platform::win32
