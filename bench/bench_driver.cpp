@@ -501,15 +501,20 @@ struct Valgrind {
 
 Valgrind RunValgrind(e2e::XDisplay& x, const std::string& display_name, const Options& o) {
   Valgrind v;
-  v.log = o.work_dir + "/valgrind.log";
+  // One log per process: D-Bus's autolaunch forks the program once, and that child's
+  // view of the heap is not the program's.
+  for (const auto& entry : fs::directory_iterator(o.work_dir)) {
+    if (entry.path().filename().string().rfind("valgrind.", 0) == 0) fs::remove(entry.path());
+  }
   LaunchOptions options;
   options.argv = {"valgrind",
                   "--tool=memcheck",
                   "--leak-check=full",
-                  "--show-leak-kinds=definite,indirect",
+                  "--show-leak-kinds=definite,indirect,possible",
                   "--errors-for-leak-kinds=definite,indirect",
                   "--num-callers=30",
-                  "--log-file=" + v.log};
+                  "--child-silent-after-fork=yes",
+                  "--log-file=" + o.work_dir + "/valgrind.%p.log"};
   if (!o.suppressions.empty()) options.argv.push_back("--suppressions=" + o.suppressions);
   options.argv.push_back(o.qt_program);
   options.environment = {{"DISPLAY", display_name}, {"QT_QPA_PLATFORM", "xcb"}};
@@ -517,6 +522,7 @@ Valgrind RunValgrind(e2e::XDisplay& x, const std::string& display_name, const Op
   std::string error;
   std::optional<ChildProcess> child = ChildProcess::Start(options, &error);
   if (!child.has_value()) return v;
+  v.log = o.work_dir + "/valgrind." + std::to_string(child->pid()) + ".log";
   std::optional<Point> located;
   PollUntil(std::chrono::seconds(180), [&] {
     located = LocateClient(x);

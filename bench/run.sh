@@ -1,0 +1,28 @@
+#!/bin/sh
+# make bench: release builds of both programs and their references, then one table of
+# figures from bench_driver. The build trees can be moved with BENCH_LINUX_DIR and
+# BENCH_WINDOWS_DIR; BENCH_REPETITIONS and BENCH_RUNS set how many starts and runs.
+set -e
+cd "$(dirname "$0")/.."
+linux=${BENCH_LINUX_DIR:-build/linux-release}
+windows=${BENCH_WINDOWS_DIR:-build/windows-release}
+jobs=$(nproc)
+
+cmake --preset linux-release -B "$linux" > "$linux.configure.log" 2>&1 ||
+  { cat "$linux.configure.log"; exit 1; }
+cmake --build "$linux" -j"$jobs" --target yaoheng bench_bare_qt bench_spin bench_score_cost bench_driver
+cmake --preset windows-release -B "$windows" > "$windows.configure.log" 2>&1 ||
+  { cat "$windows.configure.log"; exit 1; }
+cmake --build "$windows" -j"$jobs" --target yaoheng bench_bare_win32 bench_spin
+
+exec "$linux/bench/bench_driver" \
+  --work-dir "$linux/bench/run" \
+  --repetitions "${BENCH_REPETITIONS:-7}" --runs "${BENCH_RUNS:-3}" \
+  --qt-program "$linux/src/platform/qt/yaoheng" \
+  --qt-bare "$linux/bench/bench_bare_qt" \
+  --qt-spin "$linux/bench/bench_spin" \
+  --wine-program "$windows/src/platform/win32/yaoheng.exe" \
+  --wine-bare "$windows/bench/bench_bare_win32.exe" \
+  --wine-spin "$windows/bench/bench_spin.exe" \
+  --score-cost "$linux/bench/bench_score_cost" \
+  --suppressions bench/valgrind.supp
