@@ -4,12 +4,12 @@
 PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             qt6-base-dev libgl-dev libx11-dev libxtst-dev libpng-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
-            fonts-wqy-microhei clang libclang-rt-14-dev locales
+            fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc
 
-.PHONY: all deps linux windows asan test fuzz run clean
+.PHONY: all deps linux windows asan test fuzz bench run clean
 
 all: linux
 
@@ -41,6 +41,11 @@ fuzz: deps
 	cmake --preset linux-asan -DYAOHENG_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset linux-asan
 	ctest --preset linux-asan -R '^fuzz_' --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+
+# Performance figures of both programs from release builds, printed as one table
+# (docs/PERFORMANCE.md keeps the latest). Not part of make test.
+bench: deps
+	./bench/run.sh
 
 # With a display: open the window. Without one: play one run for NAME on a private X
 # server and write build/screenshots/run.png.
