@@ -46,6 +46,8 @@ REGEDIT4
 "Default"="1024x768"
 REG
   "$run" "$prefix" regedit /S "Z:$work/desktop.reg" && touch "$prefix/.virtual-desktop"
+  # The desktop made for regedit is not virtual; the next run must start a new one.
+  WINEPREFIX=$prefix wineserver -w
 fi
 
 "$run" "$prefix" "$@"
