@@ -193,12 +193,13 @@ TEST_F(MainWindowTest, BackgroundIsSilverAndBothIconsAreSet) {
   EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
   EXPECT_EQ(brush.lbColor, 0x00C0C0C0u);
 
-  const auto large = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICON));
-  const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICONSM));
-  ASSERT_NE(large, nullptr);
-  ASSERT_NE(small, nullptr);
-  EXPECT_EQ(IconSize(large), (Size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)}));
-  EXPECT_EQ(IconSize(small), (Size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}));
+  const auto large_icon = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICON));
+  const auto small_icon = reinterpret_cast<HICON>(GetClassLongPtrW(Main(), GCLP_HICONSM));
+  ASSERT_NE(large_icon, nullptr);
+  ASSERT_NE(small_icon, nullptr);
+  EXPECT_EQ(IconSize(large_icon), (Size{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)}));
+  EXPECT_EQ(IconSize(small_icon),
+            (Size{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}));
 }
 
 TEST_F(MainWindowTest, OuterRectIsFixedSizeCentredOnThePrimaryDisplay) {
