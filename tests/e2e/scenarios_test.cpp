@@ -134,9 +134,9 @@ TEST_P(EndToEnd, WindowStandsCentredWithTheCaretInTheNameBox) {
         << RectText(layout.outer);
   } else {
     // Without a window manager nothing draws a frame: the window is its client area,
-    // 408x193, standing where the centred outer rectangle puts the client's corner.
-    EXPECT_EQ(layout.outer.width, 408);
-    EXPECT_EQ(layout.outer.height, 193);
+    // 408x193, what the stored frame leaves of 414x222, and that is centred.
+    EXPECT_EQ(layout.outer, (Rect{(kScreenWidth - 408) / 2, (kScreenHeight - 193) / 2, 408, 193}))
+        << RectText(layout.outer);
   }
   EXPECT_EQ(layout.panel.width, 408);
   EXPECT_EQ(layout.panel.Bottom() - layout.client.y, 105 + 88);
@@ -188,11 +188,14 @@ TEST_P(EndToEnd, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
   s().PressKey(XK_Tab);
   s().PressKey(XK_Return);
   s().PressKey(XK_Tab, {.shift = true});
+  // Some platforms select the whole text when the box gets the focus by the keyboard.
+  s().PressKey(XK_End);
   ASSERT_TRUE(TypeIntoBox("c"));
   EXPECT_TRUE(PanelBlack()) << "Enter on the button started a run";
   // Tab twice goes round the two controls and back to the box, never to the panel.
   s().PressKey(XK_Tab);
   s().PressKey(XK_Tab);
+  s().PressKey(XK_End);
   ASSERT_TRUE(TypeIntoBox("d"));
   // Shift+Tab from the first control wraps to the button; space clicks it.
   s().PressKey(XK_Tab, {.shift = true});

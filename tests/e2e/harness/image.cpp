@@ -98,7 +98,7 @@ std::vector<Rect> FindBlackBlocks(const Image& image, int width, int height) {
       }
       const int start = x;
       while (x < image.width() && image.At(x, y) == black) ++x;
-      if (x - start == width && start > 0 && x < image.width()) rows_by_column[start].push_back(y);
+      if (x - start == width) rows_by_column[start].push_back(y);
     }
   }
   std::vector<Rect> blocks;
@@ -109,9 +109,10 @@ std::vector<Rect> FindBlackBlocks(const Image& image, int width, int height) {
       while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
       const int top = rows[i];
       const int run = rows[j] - rows[i] + 1;
-      // The run must be bounded above and below by rows that are not all black there.
+      // The run must be bounded above and below by rows that are not all black there,
+      // or by the image's edge.
       auto all_black = [&](int y) {
-        if (y < 0 || y >= image.height()) return true;
+        if (y < 0 || y >= image.height()) return false;
         for (int x = column; x < column + width; ++x) {
           if (!(image.At(x, y) == black)) return false;
         }

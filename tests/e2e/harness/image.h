@@ -71,8 +71,9 @@ class Image {
 // Writes an 8-bit RGB PNG; false (and errno-style detail in *error) on failure.
 bool WritePng(const Image& image, const std::string& path, std::string* error);
 
-// The exactly 408x88-style block of pure black whose four neighbouring edges are not
-// all black: how the drawing panel is found on the screen before anything is drawn.
+// The blocks of pure black of exactly this size, bounded on every side by a pixel that
+// is not black or by the image's edge: how the drawing panel is found on the screen
+// before anything is drawn.
 std::vector<Rect> FindBlackBlocks(const Image& image, int width, int height);
 
 }  // namespace yaoheng::e2e

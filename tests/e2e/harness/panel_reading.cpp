@@ -13,6 +13,7 @@ namespace {
 // exact multiple of the text colour.
 constexpr double kChannelTolerance = 4.0;
 constexpr int kStrongChannel = 96;
+constexpr int kVisibleChannel = 40;
 constexpr int kMinInkPerLine = 12;
 constexpr int kMinPitch = 6;
 constexpr int kMaxPitch = 48;
@@ -216,9 +217,11 @@ PanelReading ReadLines(const Image& panel, const std::vector<std::uint32_t>& exp
 
 std::vector<SeenLine> SeeLines(const Image& panel) {
   std::vector<SeenLine> lines;
+  // Dimmer than strong ink, so that a line in one of the dark comment colours shows too.
   auto row_has_ink = [&](int y) {
     for (int x = 0; x < panel.width(); ++x) {
-      if (IsStrongInk(panel.At(x, y))) return true;
+      const Rgb p = panel.At(x, y);
+      if (std::max({p.r, p.g, p.b}) >= kVisibleChannel) return true;
     }
     return false;
   };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 namespace yaoheng::e2e {
 namespace {
@@ -43,6 +44,8 @@ const char* FrontEndName(FrontEnd front_end) {
   return front_end == FrontEnd::kWine ? "Wine" : "Qt";
 }
 
+void PrintTo(FrontEnd front_end, std::ostream* out) { *out << FrontEndName(front_end); }
+
 std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& config,
                                                        std::string* error) {
   std::unique_ptr<ProgramSession> session(new ProgramSession(config));
@@ -57,7 +60,13 @@ std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& conf
   session->display_ = XDisplay::Open(session->server_->display_name(), error);
   if (session->display_ == nullptr) return nullptr;
   active_session = session.get();
-  if (!session->StartProgram(error) || !session->LocateWindow(error)) return nullptr;
+  if (!session->StartProgram(error)) return nullptr;
+  if (!session->LocateWindow(error)) {
+    const std::string shot = config.work_dir + "/launch-failure.png";
+    if (session->SaveScreenshot(shot, nullptr) && error != nullptr)
+      *error += " (screen: " + shot + ")";
+    return nullptr;
+  }
   return session;
 }
 

@@ -3,6 +3,7 @@
 // Wine, inside Wine's own 1024x768 virtual desktop on Xvfb).
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ namespace yaoheng::e2e {
 
 enum class FrontEnd { kQt, kWine };
 const char* FrontEndName(FrontEnd front_end);  // "Qt", "Wine"
+// How test frameworks print the value.
+void PrintTo(FrontEnd front_end, std::ostream* out);
 
 struct SessionConfig {
   FrontEnd front_end = FrontEnd::kQt;
