@@ -1,0 +1,284 @@
+// MainWindow as the Qt front end builds it: frame, place, controls, fonts, first paint,
+// focus, the key table, clicks and closing.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "front_end_fixture.h"
+
+namespace yaoheng::qt_test {
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    shown_ = std::make_unique<ShownWindow>();
+    QVERIFY(shown_->Show());
+  }
+  void cleanup() { shown_.reset(); }
+
+  void frameSizeAndPlace() {
+    QWidget* window = shown_->window();
+    QCOMPARE(window->windowTitle(), QStringLiteral("曜衡匣"));
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->minimumSize(), window->maximumSize());  // no resizing by the edges
+    QVERIFY(window->windowIcon().availableSizes().contains(QSize(72, 72)));
+
+    // Where the platform tells its frame the outer size is kept, else the client area
+    // gets what the nominal frame (3 pixels, title bar 23) leaves.
+    const QMargins frame = window->windowHandle()->frameMargins();
+    const QRect outer = window->frameGeometry();
+    if (frame.isNull()) {
+      QCOMPARE(window->size(), QSize(408, 193));
+    } else {
+      QCOMPARE(outer.size(), QSize(414, 222));
+      QCOMPARE(window->size(),
+               QSize(414 - frame.left() - frame.right(), 222 - frame.top() - frame.bottom()));
+    }
+    const QRect display = window->screen()->geometry();
+    QCOMPARE(outer.topLeft(), QPoint((display.width() - outer.width()) / 2,
+                                     (display.height() - outer.height()) / 2));
+  }
+
+  void controlsAtTheirRectanglesWithTheirFonts() {
+    for (const platform::ControlDescription& control : ui::MainWindowDescription().controls) {
+      QWidget* widget = shown_->Control(control.id);
+      QVERIFY(widget != nullptr);
+      QVERIFY(widget->isVisible());
+      QCOMPARE(widget->geometry(), QRect(control.left, control.top, control.width, control.height));
+    }
+    for (UnitId unit : {ui::kEditBoxId, ui::kLabelId}) {
+      const QFont font = shown_->Control(unit)->font();
+      QCOMPARE(font.pixelSize(), 14);
+      QCOMPARE(font.weight(), QFont::Bold);
+      QCOMPARE(font.family(), QApplication::font().family());
+    }
+    QCOMPARE(shown_->Control(ui::kButtonId)->font(), QApplication::font());
+    // The panel measures in the application's default font.
+    QCOMPARE(shown_->windows.Surface(ui::kPanelId).MeasureText("W").height,
+             QFontMetrics(QApplication::font()).height());
+    auto* button = qobject_cast<QPushButton*>(shown_->Control(ui::kButtonId));
+    QVERIFY(button != nullptr && !button->autoDefault() && !button->isDefault());
+    QCOMPARE(button->text(), QStringLiteral("计算"));
+  }
+
+  void firstPaintSilverWindowWhiteBoxBlackPanel() {
+    QWidget* window = shown_->window();
+    const QImage screen = Screen(window);
+    const QRgb silver = qRgb(0xC0, 0xC0, 0xC0);
+    QCOMPARE(screen.pixel(2, 2), silver);
+    // The label paints only its glyphs: its top rows, above the centred text, are the
+    // window's silver.
+    const QRect label = shown_->Control(ui::kLabelId)->geometry();
+    for (int x = label.left(); x <= label.right(); ++x) {
+      for (int y = label.top(); y < label.top() + 5; ++y) QCOMPARE(screen.pixel(x, y), silver);
+    }
+    const QRect edit = shown_->Control(ui::kEditBoxId)->geometry();
+    QCOMPARE(screen.pixel(edit.right() - 4, edit.center().y()), qRgb(255, 255, 255));
+    // The first paint of the panel is a repaint request, answered with plain black.
+    QVERIFY(!shown_->shell.repaints.empty());
+    const QImage panel = ScreenOf(window, shown_->Control(ui::kPanelId));
+    QCOMPARE(LitIn(panel, 0, panel.height()), 0);
+  }
+
+  void focusStartsInTheNameBox() {
+    QCOMPARE(shown_->Focused(), ui::kEditBoxId);
+    auto* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(!edit->hasSelectedText());
+  }
+
+  void keys_data() {
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<uint>("focus");
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<bool>("closed");
+    const uint edit = ui::kEditBoxId;
+    const uint button = ui::kButtonId;
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Tab from the box")
+        << edit << int(Qt::Key_Tab) << none << button << false << false;
+    QTest::newRow("Tab from the button")
+        << button << int(Qt::Key_Tab) << none << edit << false << false;
+    QTest::newRow("Shift+Tab from the box")
+        << edit << int(Qt::Key_Tab) << shift << button << false << false;
+    QTest::newRow("Shift+Tab from the button")
+        << button << int(Qt::Key_Tab) << shift << edit << false << false;
+    QTest::newRow("Backtab from the button")
+        << button << int(Qt::Key_Backtab) << shift << edit << false << false;
+    QTest::newRow("Ctrl+Tab goes to the box")
+        << edit << int(Qt::Key_Tab) << int(Qt::ControlModifier) << edit << false << false;
+    QTest::newRow("Enter in the box")
+        << edit << int(Qt::Key_Return) << none << edit << false << false;
+    QTest::newRow("Enter on the button")
+        << button << int(Qt::Key_Return) << none << button << false << false;
+    QTest::newRow("keypad Enter on the button")
+        << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << button << false << false;
+    QTest::newRow("space on the button")
+        << button << int(Qt::Key_Space) << none << button << true << false;
+    QTest::newRow("space in the box")
+        << edit << int(Qt::Key_Space) << none << edit << false << false;
+    QTest::newRow("F1 in the box") << edit << int(Qt::Key_F1) << none << edit << false << false;
+    QTest::newRow("F1 on the button")
+        << button << int(Qt::Key_F1) << none << button << false << false;
+    QTest::newRow("Left on the button")
+        << button << int(Qt::Key_Left) << none << button << false << false;
+    QTest::newRow("Right on the button")
+        << button << int(Qt::Key_Right) << none << button << false << false;
+    QTest::newRow("Up on the button")
+        << button << int(Qt::Key_Up) << none << button << false << false;
+    QTest::newRow("Down on the button")
+        << button << int(Qt::Key_Down) << none << button << false << false;
+    QTest::newRow("Up in the box") << edit << int(Qt::Key_Up) << none << edit << false << false;
+    QTest::newRow("Down in the box") << edit << int(Qt::Key_Down) << none << edit << false << false;
+    QTest::newRow("Escape in the box")
+        << edit << int(Qt::Key_Escape) << none << 0u << false << true;
+    QTest::newRow("Escape on the button")
+        << button << int(Qt::Key_Escape) << none << 0u << false << true;
+    QTest::newRow("Shift+Escape goes to the button")
+        << button << int(Qt::Key_Escape) << shift << button << false << false;
+  }
+
+  void keys() {
+    QFETCH(uint, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(uint, focus);
+    QFETCH(bool, clicked);
+    QFETCH(bool, closed);
+    shown_->Control(start)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(shown_->Focused(), start);
+    QWindow* window = shown_->window()->windowHandle();
+
+    QTest::keyClick(window, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(shown_->shell.clicks,
+             clicked ? std::vector<UnitId>{ui::kButtonId} : std::vector<UnitId>{});
+    if (closed) {
+      QCOMPARE(shown_->shell.destroyed, std::vector<UnitId>{ui::kMainWindowId});
+      QVERIFY(!shown_->windows.Exists(ui::kMainWindowId));
+      QVERIFY(!shown_->windows.Exists(ui::kPanelId));
+      QVERIFY(!shown_->windows.Surface(ui::kPanelId).Exists());
+      QVERIFY(!window->isVisible());
+    } else {
+      QVERIFY(shown_->shell.destroyed.empty());
+      QCOMPARE(shown_->Focused(), focus);
+    }
+  }
+
+  void clicks_data() {
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<uint>("target");
+    QTest::addColumn<uint>("focus");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("panel, box focused")
+        << uint(ui::kEditBoxId) << uint(ui::kPanelId) << uint(ui::kEditBoxId) << false;
+    QTest::newRow("label, box focused")
+        << uint(ui::kEditBoxId) << uint(ui::kLabelId) << uint(ui::kEditBoxId) << false;
+    QTest::newRow("panel, button focused")
+        << uint(ui::kButtonId) << uint(ui::kPanelId) << uint(ui::kButtonId) << false;
+    QTest::newRow("window background") << uint(ui::kButtonId) << 0u << uint(ui::kButtonId) << false;
+    QTest::newRow("button") << uint(ui::kEditBoxId) << uint(ui::kButtonId) << uint(ui::kButtonId)
+                            << true;
+  }
+
+  void clicks() {
+    QFETCH(uint, start);
+    QFETCH(uint, target);
+    QFETCH(uint, focus);
+    QFETCH(bool, clicked);
+    shown_->Control(start)->setFocus(Qt::OtherFocusReason);
+    QWidget* window = shown_->window();
+    // The window's own background: left of the button, under the label.
+    const QPoint at = target == 0 ? QPoint(3, 70) : shown_->Control(target)->geometry().center();
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(shown_->Focused(), focus);
+    QCOMPARE(shown_->shell.clicks,
+             clicked ? std::vector<UnitId>{ui::kButtonId} : std::vector<UnitId>{});
+  }
+
+  void focusAndPanelSurviveAnotherWindowsActivation() {
+    // Desktop themes often dim an inactive window's colours; Qt repaints a window whose
+    // palette differs between active and inactive on every change of activation.
+    const QPalette theme = QApplication::palette();
+    QPalette dimmed = theme;
+    dimmed.setColor(QPalette::Inactive, QPalette::Window, QColor(0x80, 0x80, 0x80));
+    dimmed.setColor(QPalette::Inactive, QPalette::Button, QColor(0x90, 0x90, 0x90));
+    QApplication::setPalette(dimmed);
+    const auto restore = qScopeGuard([&theme] { QApplication::setPalette(theme); });
+    shown_ = std::make_unique<ShownWindow>();
+    QVERIFY(shown_->Show());
+
+    QTest::keyClick(shown_->window()->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(shown_->Focused(), ui::kButtonId);
+    ui::DrawPanel& panel = shown_->shell.panel;
+    panel.Clear();
+    panel.SetTextColor(0x0000FF00);
+    panel.WriteTextLine(Gbk(u"正在计算你的人品...."));
+    QWidget* panel_widget = shown_->Control(ui::kPanelId);
+    const QImage before = ScreenOf(shown_->window(), panel_widget);
+    QVERIFY(InkIn(before, 0, before.height(), 0x0000FF00) > 0);
+    const std::size_t repaints = shown_->shell.repaints.size();
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!shown_->window()->isActiveWindow());
+    shown_->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown_->window()));
+    QTest::qWait(50);  // let any repaint that activation asks for happen
+
+    QCOMPARE(shown_->Focused(), ui::kButtonId);
+    QCOMPARE(shown_->shell.repaints.size(), repaints);
+    QCOMPARE(ScreenOf(shown_->window(), panel_widget), before);
+  }
+
+  void typedAndComposedTextIsReadAsUtf16() {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    // What an input method hands over when a composition is committed.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("曜衡"));
+    QApplication::sendEvent(edit, &commit);
+    QCOMPARE(shown_->windows.ReadEditText(ui::kEditBoxId), std::u16string(u"ab曜衡"));
+    QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled));
+  }
+
+  void closeRequestDestroysTheWindowOnce() {
+    QWidget* window = shown_->window();
+    window->close();  // what the close box and the window manager's close command do
+    QCOMPARE(shown_->shell.destroyed, std::vector<UnitId>{ui::kMainWindowId});
+    QVERIFY(!shown_->windows.Exists(ui::kMainWindowId));
+    QVERIFY(!shown_->windows.Exists(ui::kEditBoxId));
+    QVERIFY(shown_->windows.window() == nullptr);
+    QVERIFY(shown_->windows.ReadEditText(ui::kEditBoxId).empty());
+    // Destroying what is left tells the shell nothing more.
+    shown_->windows.DestroyAll();
+    QCOMPARE(shown_->shell.destroyed.size(), std::size_t{1});
+  }
+
+ private:
+  std::unique_ptr<ShownWindow> shown_;
+};
+
+}  // namespace yaoheng::qt_test
+
+QTEST_MAIN(yaoheng::qt_test::MainWindowTest)
+#include "main_window_test.moc"
