@@ -67,9 +67,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s\n", output.string().c_str());
-  std::printf("the panel after one run for \"%s\" (score %d):\n%s", name.c_str(), expected.score,
-              DescribeSeenLines(SeeLines(session->CapturePanel())).c_str());
-  if (!shown) {
+  std::printf("the panel after one run for \"%s\" (score %d):\n", name.c_str(), expected.score);
+  if (shown) {
+    for (std::size_t i = 0; i < reading.bands.size(); ++i) {
+      const BandReading& band = reading.bands[i];
+      if (band.expected == kNoLine) {
+        std::printf("  rows %2d-%2d: (empty line)\n", band.first_row, band.end_row - 1);
+        continue;
+      }
+      std::printf("  rows %2d-%2d: %s, %d pixels of its ink: %s\n", band.first_row,
+                  band.end_row - 1, ColourRefText(band.expected).c_str(), band.ink,
+                  expected.texts[i].c_str());
+    }
+  } else {
+    std::printf("%s", DescribeSeenLines(SeeLines(session->CapturePanel())).c_str());
     std::fprintf(stderr, "the run did not show the lines it should:\n%s",
                  reading.Describe().c_str());
     return 1;

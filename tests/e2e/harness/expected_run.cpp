@@ -26,10 +26,12 @@ class RecordingSurface final : public platform::DrawingSurface {
   platform::Size MeasureText(std::string_view gbk) override {
     return {static_cast<int>(gbk.size()) * 6, kLineHeight};
   }
-  void DrawTextAt(platform::Point at, std::string_view, platform::Colour colour) override {
+  void DrawTextAt(platform::Point at, std::string_view gbk, platform::Colour colour) override {
     drawn[at.y / kPitch] = colour;
+    texts[at.y / kPitch] = gbk;
   }
   std::map<int, std::uint32_t> drawn;
+  std::map<int, std::string> texts;
 };
 
 class RecordingHost final : public calc::RunHost {
@@ -60,6 +62,26 @@ class RecordingHost final : public calc::RunHost {
   std::uint32_t ticks_ = 1000;
 };
 
+// Code page 936 to UTF-8, for people reading what a run draws.
+std::string Utf8(std::string_view gbk) {
+  const std::u16string utf16 = platform::GbkToUtf16(gbk);
+  iconv_t to_utf8 = iconv_open("UTF-8", "UTF-16LE");
+  if (to_utf8 == reinterpret_cast<iconv_t>(-1)) std::abort();
+  std::string in;
+  for (char16_t unit : utf16) {
+    in.push_back(static_cast<char>(unit & 0xFF));
+    in.push_back(static_cast<char>(unit >> 8));
+  }
+  std::string out(in.size() * 2 + 4, '\0');
+  char* in_at = in.data();
+  char* out_at = out.data();
+  std::size_t in_left = in.size(), out_left = out.size();
+  iconv(to_utf8, &in_at, &in_left, &out_at, &out_left);
+  iconv_close(to_utf8);
+  out.resize(static_cast<std::size_t>(out_at - out.data()));
+  return out;
+}
+
 }  // namespace
 
 ExpectedRun ExpectRun(std::string_view name_gbk, bool nested) {
@@ -74,6 +96,7 @@ ExpectedRun ExpectRun(std::string_view name_gbk, bool nested) {
   for (int slot = 0; slot < slots; ++slot) {
     const auto it = host.surface_.drawn.find(slot);
     expected.lines.push_back(it == host.surface_.drawn.end() ? kNoLine : it->second);
+    expected.texts.push_back(Utf8(host.surface_.texts[slot]));
   }
   return expected;
 }

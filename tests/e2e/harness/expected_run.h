@@ -17,6 +17,8 @@ struct ExpectedRun {
   std::uint32_t comment_colour = 0;  // 0x00BBGGRR
   // Top slot first; kNoLine where nothing is drawn.
   std::vector<std::uint32_t> lines;
+  // The text drawn in each slot, as UTF-8; empty where nothing is drawn.
+  std::vector<std::string> texts;
 };
 
 // One run for the name (code page 936 bytes); with `nested`, a second run for the same
