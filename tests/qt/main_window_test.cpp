@@ -259,6 +259,9 @@ class MainWindowTest : public QObject {
     QApplication::sendEvent(edit, &commit);
     QCOMPARE(shown_->windows.ReadEditText(ui::kEditBoxId), std::u16string(u"ab曜衡"));
     QVERIFY(edit->testAttribute(Qt::WA_InputMethodEnabled));
+    // A pasted name longer than Qt's usual limit for a line edit stays whole.
+    edit->insert(QString(100000, QLatin1Char('x')));
+    QCOMPARE(shown_->windows.ReadEditText(ui::kEditBoxId).size(), std::size_t{100004});
   }
 
   void closeRequestDestroysTheWindowOnce() {

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -314,6 +315,9 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
       edit->setStyleSheet(EditStyleSheet(control));
       edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       edit->setText(ToQString(control.caption));
+      // Qt's default limit of 32767 characters is a limit of its own: lift it to the
+      // largest the box can hold.
+      edit->setMaxLength(std::numeric_limits<int>::max());
       edit->setCursorPosition(0);  // caret at the start, nothing selected
       edit->setFocusPolicy(Qt::StrongFocus);
       widget = edit;
