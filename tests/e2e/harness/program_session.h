@@ -59,6 +59,8 @@ class ProgramSession {
   const std::string& work_dir() const { return config_.work_dir; }
   const char* FrontEndName() const;
   XDisplay& x() { return *display_; }
+  // The private X server's display, ":N", for anything else started on it.
+  const std::string& display_name() const { return server_->display_name(); }
   const WindowLayout& layout() const { return layout_; }
 
   Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
