@@ -92,9 +92,10 @@ QString EditStyleSheet(const ControlDescription& control) {
 // Either way the window's outer rectangle is centred on the whole primary screen.
 class MainWindowWidget final : public QWidget {
  public:
-  MainWindowWidget(WindowSystemQt& owner, QSize outer)
+  MainWindowWidget(WindowSystemQt& owner, QSize outer, bool always_on_top)
       : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                             (always_on_top ? Qt::WindowStaysOnTopHint : Qt::Widget)),
         owner_(owner),
         outer_(outer) {
     Place(QMargins());
@@ -265,8 +266,8 @@ bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, Wind
   if (window_ != nullptr || destroyed_) return false;
   events_ = &events;
 
-  auto* window =
-      new MainWindowWidget(*this, QSize(description.outer_width, description.outer_height));
+  auto* window = new MainWindowWidget(
+      *this, QSize(description.outer_width, description.outer_height), description.always_on_top);
   window_ = window;
   window_unit_ = description.id;
   window->setObjectName(ToQString(description.name));
