@@ -1,7 +1,14 @@
 // The reference for yaoheng.exe's start-up, memory and size: a window of the same size,
 // frame and background, centred the same way, with nothing in it. Built with the same
 // toolchain, flags and static runtime as the program.
+//
+// Built as bench_bare_win32_cng (YAOHENG_BARE_WITH_CNG) it first takes one MD5 digest from
+// CNG, as the program does for its score: what the system's crypto alone adds to the
+// memory of a window. The plain build stays free of it, for the size reference.
 #include <windows.h>
+#ifdef YAOHENG_BARE_WITH_CNG
+#include <bcrypt.h>
+#endif
 
 namespace {
 
@@ -18,9 +25,23 @@ LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window, message, w, l);
 }
 
+#ifdef YAOHENG_BARE_WITH_CNG
+void DigestOnce() {
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_MD5_ALGORITHM, nullptr, 0) != 0) return;
+  UCHAR digest[16];
+  UCHAR name[] = {'a', 'b', 'c'};
+  BCryptHash(algorithm, nullptr, 0, name, sizeof name, digest, sizeof digest);
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+}
+#endif
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+#ifdef YAOHENG_BARE_WITH_CNG
+  DigestOnce();
+#endif
   constexpr int kWidth = 414;
   constexpr int kHeight = 222;
   WNDCLASSEXW window_class{};

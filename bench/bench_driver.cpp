@@ -213,6 +213,13 @@ std::optional<Point> LocateClient(const e2e::XDisplay& x) {
   return std::nullopt;
 }
 
+// The bare window with only the program's label in it.
+bool LabelPainted(const Image& client) {
+  return client.width() == kClientWidth && client.height() == kClientHeight &&
+         AllOf(client, {0, 60, kClientWidth, kClientHeight - 60}, kSilver) &&
+         CountDark(client, kLabel) >= 10;
+}
+
 struct Program {
   std::string name;                 // "Qt" or "Wine"
   std::vector<std::string> runner;  // put before the executable ("wine")
@@ -221,6 +228,10 @@ struct Program {
   std::string bare;
   std::string spin;
   bool wine = false;
+  // A bare window with one thing the program needs and a bare window does not (the
+  // executable and its arguments), and what that thing is.
+  std::vector<std::string> reference;
+  std::string reference_name;
 };
 
 struct Samples {
@@ -235,6 +246,10 @@ struct Samples {
   std::vector<double> memory_kb;
   std::vector<double> bare_memory_kb;
   std::vector<double> spin_ms;
+  std::vector<double> reference_memory_ratio;
+  std::vector<double> reference_memory_kb;
+  std::vector<double> reference_startup_ratio;
+  std::vector<double> reference_startup_ms;
   int failures = 0;
   std::vector<std::string> notes;
 };
@@ -249,9 +264,14 @@ class Bench {
 
   std::optional<ChildProcess> Start(const Program& p, const std::string& exe,
                                     const std::string& log) {
+    return Start(p, std::vector<std::string>{exe}, log);
+  }
+  std::optional<ChildProcess> Start(const Program& p, const std::vector<std::string>& command,
+                                    const std::string& log) {
+    const std::string& exe = command.front();
     LaunchOptions options;
     options.argv = p.runner;
-    options.argv.push_back(exe);
+    options.argv.insert(options.argv.end(), command.begin(), command.end());
     options.environment = p.environment;
     options.environment["DISPLAY"] = display_name_;
     options.unset_environment = {"WAYLAND_DISPLAY"};
@@ -309,13 +329,17 @@ class Bench {
     return total / 1e6;
   }
 
-  // One start of the bare window: its start-up time and its peak memory.
-  bool MeasureBare(const Program& p, double* startup_ms, double* peak_kb) {
+  // One start of the bare window (or of the reference): its start-up time and its peak
+  // memory.
+  bool MeasureBare(const Program& p, double* startup_ms, double* peak_kb, bool reference = false) {
     const auto started = Clock::now();
-    std::optional<ChildProcess> child = Start(p, p.bare, p.name + "-bare.log");
+    std::optional<ChildProcess> child = reference ? Start(p, p.reference, p.name + "-reference.log")
+                                                  : Start(p, p.bare, p.name + "-bare.log");
     if (!child.has_value()) return false;
-    const auto painted =
-        PollUntil(std::chrono::seconds(60), [&] { return BarePainted(CaptureClient()); });
+    const auto painted = PollUntil(std::chrono::seconds(60), [&] {
+      const Image client = CaptureClient();
+      return BarePainted(client) || (reference && LabelPainted(client));
+    });
     if (!painted.has_value()) {
       std::fprintf(stderr, "bench: %s: the bare window did not appear\n", p.name.c_str());
       child->Stop();
@@ -429,7 +453,7 @@ class Bench {
 
 struct Options {
   std::string qt_program, qt_bare, qt_spin;
-  std::string wine_program, wine_bare, wine_spin;
+  std::string wine_program, wine_bare, wine_spin, wine_bare_cng;
   std::string score_cost, strip = "x86_64-w64-mingw32-strip";
   std::string work_dir = "build/bench";
   std::string suppressions;
@@ -482,6 +506,14 @@ void MeasureFrontEnd(Bench& bench, const Program& p, const Options& o, Samples& 
     s.memory_kb.push_back(prog_kb);
     s.bare_memory_kb.push_back(bare_kb);
     if (bare_kb > 0) s.memory_ratio.push_back(prog_kb / bare_kb);
+    double reference_ms = 0, reference_kb = 0;
+    if (!p.reference.empty() && bench.MeasureBare(p, &reference_ms, &reference_kb, true) &&
+        bare_kb > 0) {
+      s.reference_memory_kb.push_back(reference_kb);
+      s.reference_memory_ratio.push_back(reference_kb / bare_kb);
+      s.reference_startup_ms.push_back(reference_ms);
+      s.reference_startup_ratio.push_back(reference_ms / bare_ms);
+    }
     // The spin reference: one second of spinning less the start of the same program.
     std::vector<std::string> spin = p.runner, spin0 = p.runner;
     spin.insert(spin.end(), {p.spin, "1"});
@@ -595,7 +627,10 @@ std::vector<ScoreCost> RunScoreCost(const Options& o) {
   while (std::getline(in, line)) {
     ScoreCost c;
     char bytes[16];
-    if (std::sscanf(line.c_str(), "score-cost %15s %lf %lf %lf", bytes, &c.score_ns, &c.md5_ns,
+    // The console reporter may leave a colour reset in front of the first line.
+    const std::size_t at = line.find("score-cost ");
+    if (at == std::string::npos) continue;
+    if (std::sscanf(line.c_str() + at, "score-cost %15s %lf %lf %lf", bytes, &c.score_ns, &c.md5_ns,
                     &c.ratio) == 4) {
       c.bytes = bytes;
       result.push_back(c);
@@ -614,35 +649,31 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 int Main(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string key = argv[i], value = argv[i + 1];
-    if (key == "--qt-program")
-      o.qt_program = value;
-    else if (key == "--qt-bare")
-      o.qt_bare = value;
-    else if (key == "--qt-spin")
-      o.qt_spin = value;
-    else if (key == "--wine-program")
-      o.wine_program = value;
-    else if (key == "--wine-bare")
-      o.wine_bare = value;
-    else if (key == "--wine-spin")
-      o.wine_spin = value;
-    else if (key == "--score-cost")
-      o.score_cost = value;
-    else if (key == "--strip")
-      o.strip = value;
-    else if (key == "--work-dir")
-      o.work_dir = value;
-    else if (key == "--suppressions")
-      o.suppressions = value;
-    else if (key == "--repetitions")
-      o.repetitions = std::atoi(value.c_str());
-    else if (key == "--runs")
-      o.runs = std::atoi(value.c_str());
-    else if (key == "--valgrind")
+  const std::map<std::string, std::string*> texts = {
+      {"--qt-program", &o.qt_program},
+      {"--qt-bare", &o.qt_bare},
+      {"--qt-spin", &o.qt_spin},
+      {"--wine-program", &o.wine_program},
+      {"--wine-bare", &o.wine_bare},
+      {"--wine-bare-cng", &o.wine_bare_cng},
+      {"--wine-spin", &o.wine_spin},
+      {"--score-cost", &o.score_cost},
+      {"--strip", &o.strip},
+      {"--work-dir", &o.work_dir},
+      {"--suppressions", &o.suppressions},
+  };
+  const std::map<std::string, int*> numbers = {{"--repetitions", &o.repetitions},
+                                               {"--runs", &o.runs}};
+  for (int i = 1; i < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (const auto text = texts.find(key); text != texts.end()) {
+      *text->second = value;
+    } else if (const auto number = numbers.find(key); number != numbers.end()) {
+      *number->second = std::atoi(value.c_str());
+    } else if (key == "--valgrind") {
       o.valgrind = value != "0";
-    else {
+    } else {
       std::fprintf(stderr, "bench: unknown option %s\n", key.c_str());
       return 2;
     }
@@ -665,11 +696,17 @@ int Main(int argc, char** argv) {
   Samples qt, wine;
   Bench bench(*x, server->display_name(), o.work_dir);
 
-  Program qt_program{"Qt",         {},        {{"QT_QPA_PLATFORM", "xcb"}, {"LANG", "C.UTF-8"}},
-                     o.qt_program, o.qt_bare, o.qt_spin,
-                     false};
+  Program qt_program;
+  qt_program.name = "Qt";
+  qt_program.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"LANG", "C.UTF-8"}};
+  qt_program.program = o.qt_program;
+  qt_program.bare = o.qt_bare;
+  qt_program.spin = o.qt_spin;
+  qt_program.reference = {o.qt_bare, "label"};
+  qt_program.reference_name = "the bare window showing only the label \"\u540d\u79f0:\"";
   if (!o.qt_program.empty()) MeasureFrontEnd(bench, qt_program, o, qt);
 
+  std::string wine_reference_name = "-";
   if (!o.wine_program.empty()) {
     const std::string prefix = o.work_dir + "/wineprefix";
     Program w{"Wine",
@@ -681,7 +718,11 @@ int Main(int argc, char** argv) {
               o.wine_program,
               o.wine_bare,
               o.wine_spin,
-              true};
+              true,
+              {o.wine_bare_cng},
+              "the bare window after one MD5 digest from CNG"};
+    if (o.wine_bare_cng.empty()) w.reference.clear();
+    wine_reference_name = w.reference_name;
     bool ready = true;
     if (!fs::exists(prefix + "/system.reg")) {
       ready = RunWineTool(w, {"wineboot", "--init"}, o.work_dir + "/wineboot.log") &&
@@ -776,6 +817,22 @@ int Main(int argc, char** argv) {
       pair_cell(wine.memory_ratio, wine.memory_kb, wine.bare_memory_kb, "%.2f = %.0f / %.0f kB")
           .c_str(),
       verdict(wine.memory_ratio, [](double v) { return v <= 1.2; }));
+  // What one thing the program needs costs a bare window (no goal: it explains the misses).
+  std::printf("| reference: start-up / bare window (Qt: %s; Wine: %s) | - | %s | %s |\n",
+              qt_program.reference_name.c_str(), wine_reference_name.c_str(),
+              pair_cell(qt.reference_startup_ratio, qt.reference_startup_ms, qt.bare_startup_ms,
+                        "%.2f = %.0f / %.0f ms")
+                  .c_str(),
+              pair_cell(wine.reference_startup_ratio, wine.reference_startup_ms,
+                        wine.bare_startup_ms, "%.2f = %.0f / %.0f ms")
+                  .c_str());
+  std::printf("| reference: peak resident memory / bare window (same references) | - | %s | %s |\n",
+              pair_cell(qt.reference_memory_ratio, qt.reference_memory_kb, qt.bare_memory_kb,
+                        "%.2f = %.0f / %.0f kB")
+                  .c_str(),
+              pair_cell(wine.reference_memory_ratio, wine.reference_memory_kb, wine.bare_memory_kb,
+                        "%.2f = %.0f / %.0f kB")
+                  .c_str());
   if (exe_size && bare_size) {
     const double ratio = *exe_size / *bare_size;
     std::printf(

@@ -8,12 +8,21 @@ linux=${BENCH_LINUX_DIR:-build/linux-release}
 windows=${BENCH_WINDOWS_DIR:-build/windows-release}
 jobs=$(nproc)
 
-cmake --preset linux-release -B "$linux" > "$linux.configure.log" 2>&1 ||
-  { cat "$linux.configure.log"; exit 1; }
-cmake --build "$linux" -j"$jobs" --target yaoheng bench_bare_qt bench_spin bench_score_cost bench_driver
-cmake --preset windows-release -B "$windows" > "$windows.configure.log" 2>&1 ||
-  { cat "$windows.configure.log"; exit 1; }
-cmake --build "$windows" -j"$jobs" --target yaoheng bench_bare_win32 bench_spin
+# Runs a build step quietly; its output is shown only when it fails.
+step() {
+  log=$1
+  shift
+  "$@" > "$log" 2>&1 || { cat "$log"; echo "bench: failed: $*" >&2; exit 1; }
+}
+
+mkdir -p build
+echo "bench: building release trees in $linux and $windows" >&2
+step "$linux.build.log" cmake --preset linux-release -B "$linux"
+step "$linux.build.log" cmake --build "$linux" -j"$jobs" --target yaoheng bench_bare_qt \
+  bench_spin bench_score_cost bench_driver
+step "$windows.build.log" cmake --preset windows-release -B "$windows"
+step "$windows.build.log" cmake --build "$windows" -j"$jobs" --target yaoheng bench_bare_win32 \
+  bench_bare_win32_cng bench_spin
 
 exec "$linux/bench/bench_driver" \
   --work-dir "$linux/bench/run" \
@@ -23,6 +32,7 @@ exec "$linux/bench/bench_driver" \
   --qt-spin "$linux/bench/bench_spin" \
   --wine-program "$windows/src/platform/win32/yaoheng.exe" \
   --wine-bare "$windows/bench/bench_bare_win32.exe" \
+  --wine-bare-cng "$windows/bench/bench_bare_win32_cng.exe" \
   --wine-spin "$windows/bench/bench_spin.exe" \
   --score-cost "$linux/bench/bench_score_cost" \
   --suppressions bench/valgrind.supp
