@@ -45,7 +45,7 @@ fuzz: deps
 # Performance figures of both programs from release builds, printed as one table
 # (docs/PERFORMANCE.md keeps the latest). Not part of make test.
 bench: deps
-	./bench/run.sh
+	@./bench/run.sh
 
 # With a display: open the window. Without one: play one run for NAME on a private X
 # server and write build/screenshots/run.png.
