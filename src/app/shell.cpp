@@ -58,10 +58,22 @@ std::int32_t Shell::StartProgram() {
   return 0;
 }
 
+namespace {
+
+// The folder part of a path; a root ("/", "C:\\") keeps its separator.
+std::u16string FolderOf(const std::u16string& file) {
+  const std::size_t cut = file.find_last_of(u"/\\");
+  if (cut == std::u16string::npos) return {};
+  const bool root = cut == 0 || file[cut - 1] == u':';
+  return file.substr(0, root ? cut + 1 : cut);
+}
+
+}  // namespace
+
 void Shell::InitialiseShell() {
-  const std::filesystem::path program = platform_.process.ProgramFile();
   // A failed change of directory is not fatal: nothing the program does reads a file.
-  platform_.process.SetWorkingDirectory(program.parent_path());
+  const std::u16string folder = FolderOf(platform_.process.ProgramFile());
+  if (!folder.empty()) platform_.process.SetWorkingDirectory(folder);
   LoadWindowDescription();
 }
 
@@ -218,7 +230,8 @@ void ReportAllocationFailure(std::size_t bytes) {
   if (allocation_failure_reporter == nullptr) throw std::bad_alloc();
   Shell& shell = *allocation_failure_reporter;
   allocation_failure_reporter = nullptr;  // a failure while reporting must not recurse
-  const std::string message = calc::ReplaceText(texts::kErrorAllocation, "%d", std::to_string(bytes));
+  const std::string message =
+      calc::ReplaceText(texts::kErrorAllocation, "%d", std::to_string(bytes));
   shell.ReportFatalError(message, 0);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,8 +140,11 @@ class TickCounter {
 class Process {
  public:
   virtual ~Process() = default;
-  virtual std::filesystem::path ProgramFile() const = 0;
-  virtual bool SetWorkingDirectory(const std::filesystem::path& folder) = 0;
+  // Paths are UTF-16, as both platforms' APIs can take them, with '/' or '\\' between
+  // their parts. (std::filesystem would pull a large part of the C++ runtime into a
+  // statically linked program for one folder name.)
+  virtual std::u16string ProgramFile() const = 0;
+  virtual bool SetWorkingDirectory(const std::u16string& folder) = 0;
   // A modal message box with the error icon and one OK button, owned by no window.
   virtual void ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) = 0;
   // Ends the process. Does not return on a real platform; a test platform may throw.

@@ -1,7 +1,7 @@
 // The process on Qt: the program's folder, the working directory and the error notice.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,16 +18,16 @@ class ProcessTest : public QObject {
  private slots:
   void workingDirectoryBecomesTheGivenFolder() {
     platform::qt::ProcessQt process;
-    QCOMPARE(QString::fromStdString(process.ProgramFile().parent_path().string()),
-             QCoreApplication::applicationDirPath());
+    QCOMPARE(QString::fromStdU16String(process.ProgramFile()),
+             QCoreApplication::applicationFilePath());
     const QString before = QDir::currentPath();
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QString folder = scratch.path() + QStringLiteral("/曜衡 匣");
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(process.SetWorkingDirectory(std::filesystem::path(folder.toStdString())));
+    QVERIFY(process.SetWorkingDirectory(folder.toStdU16String()));
     QCOMPARE(QDir::currentPath(), folder);
-    QVERIFY(!process.SetWorkingDirectory(std::filesystem::path(folder.toStdString() + "/none")));
+    QVERIFY(!process.SetWorkingDirectory((folder + QStringLiteral("/none")).toStdU16String()));
     QCOMPARE(QDir::currentPath(), folder);
     QVERIFY(QDir::setCurrent(before));
   }

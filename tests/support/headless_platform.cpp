@@ -118,40 +118,43 @@ std::optional<int> ScriptedQueue::TakeAndHandle() {
 }
 
 void ScriptedQueue::Handle(const UserAction& action) {
-  std::visit(Overloaded{
-                 [&](const Click&) { windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick); },
-                 [&](const CloseWindow&) { windows_.Close(); },
-                 [&](const Repaint& repaint) {
-                   windows_.events->PanelRepaint(ui::kPanelId, repaint.area);
-                 },
-                 [&](const TypeName& type) { windows_.edit_text = type.text; },
-                 [&](const KeyPress& press) {
-                   const platform::KeyVerdict verdict = windows_.events->PreTranslateKey(
-                       windows_.focused, press.key, press.modifiers);
-                   using Action = platform::KeyVerdict::Action;
-                   switch (verdict.action) {
-                     case Action::kMoveFocus:
-                       log_.Add("focus " + Hex(verdict.focus_target));
-                       windows_.focused = verdict.focus_target;
-                       break;
-                     case Action::kClose:
-                       windows_.Close();
-                       break;
-                     case Action::kConsume:
-                       log_.Add("key consumed");
-                       break;
-                     case Action::kPass:
-                       // A push button clicks on the space bar.
-                       if (press.key == platform::Key::kSpace && windows_.focused == ui::kButtonId) {
-                         windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
-                       } else {
-                         log_.Add("key to control");
-                       }
-                       break;
-                   }
-                 },
-             },
-             action);
+  std::visit(
+      Overloaded{
+          [&](const Click&) {
+            windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+          },
+          [&](const CloseWindow&) { windows_.Close(); },
+          [&](const Repaint& repaint) {
+            windows_.events->PanelRepaint(ui::kPanelId, repaint.area);
+          },
+          [&](const TypeName& type) { windows_.edit_text = type.text; },
+          [&](const KeyPress& press) {
+            const platform::KeyVerdict verdict =
+                windows_.events->PreTranslateKey(windows_.focused, press.key, press.modifiers);
+            using Action = platform::KeyVerdict::Action;
+            switch (verdict.action) {
+              case Action::kMoveFocus:
+                log_.Add("focus " + Hex(verdict.focus_target));
+                windows_.focused = verdict.focus_target;
+                break;
+              case Action::kClose:
+                windows_.Close();
+                break;
+              case Action::kConsume:
+                log_.Add("key consumed");
+                break;
+              case Action::kPass:
+                // A push button clicks on the space bar.
+                if (press.key == platform::Key::kSpace && windows_.focused == ui::kButtonId) {
+                  windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+                } else {
+                  log_.Add("key to control");
+                }
+                break;
+            }
+          },
+      },
+      action);
 }
 
 void ScriptedQueue::PostQuit(int code) {
@@ -179,9 +182,9 @@ bool ScriptedQueue::QuitPending() const {
                      [](const Queued& q) { return std::holds_alternative<int>(q); });
 }
 
-bool HeadlessProcess::SetWorkingDirectory(const std::filesystem::path& folder) {
+bool HeadlessProcess::SetWorkingDirectory(const std::u16string& folder) {
   working_directory = folder;
-  log_.Add("cwd " + folder.generic_string());
+  log_.Add("cwd " + platform::Utf16ToGbk(folder));
   return true;
 }
 

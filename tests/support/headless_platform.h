@@ -145,15 +145,15 @@ class ScriptedQueue final : public platform::EventQueue {
 class HeadlessProcess final : public platform::Process {
  public:
   explicit HeadlessProcess(CallLog& log) : log_(log) {}
-  std::filesystem::path ProgramFile() const override { return program_file; }
-  bool SetWorkingDirectory(const std::filesystem::path& folder) override;
+  std::u16string ProgramFile() const override { return program_file; }
+  bool SetWorkingDirectory(const std::u16string& folder) override;
   // "box <title> | <text>"
   void ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) override;
   // "exit N", then throws ProgramExit.
   void Exit(int status) override;
 
-  std::filesystem::path program_file = "/opt/yaoheng/bin/yaoheng";
-  std::filesystem::path working_directory;
+  std::u16string program_file = u"/opt/yaoheng/bin/yaoheng";
+  std::u16string working_directory;
   // Called while the error box is shown (a user clicking around the modal box).
   std::function<void()> while_box_shown;
 

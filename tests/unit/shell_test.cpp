@@ -49,13 +49,32 @@ class ShellTest : public ::testing::Test {
 };
 
 TEST_F(ShellTest, StartsInTheProgramFolderWithTheFocusInTheNameBox) {
-  platform.process.program_file = "/opt/yaoheng/bin/yaoheng";
+  platform.process.program_file = u"/opt/yaoheng/bin/yaoheng";
   platform.queue.At(2000, CloseWindow{});
   EXPECT_EQ(Play(), 0);
-  EXPECT_EQ(platform.process.working_directory, "/opt/yaoheng/bin");
+  EXPECT_EQ(platform.process.working_directory, u"/opt/yaoheng/bin");
   EXPECT_EQ(platform.log.entries[0], "cwd /opt/yaoheng/bin");
   EXPECT_EQ(platform.Only({"create", "show"}), (Lines{"create window", "show window"}));
   EXPECT_EQ(platform.windows.focused, ui::kEditBoxId);
+}
+
+TEST(ShellStart, TheProgramFolderOfEitherPlatformsPaths) {
+  struct Case {
+    std::u16string program, folder;  // folder empty: the directory is left as it is
+  } cases[] = {
+      {u"C:\\Games\\曜衡\\yaoheng.exe", u"C:\\Games\\曜衡"},
+      {u"C:\\yaoheng.exe", u"C:\\"},  // "C:" alone would mean the drive's current folder
+      {u"/yaoheng", u"/"},
+      {u"D:/tools/yaoheng.exe", u"D:/tools"},
+      {u"yaoheng", u""},
+  };
+  for (const Case& c : cases) {
+    testing::HeadlessPlatform platform;
+    platform.process.program_file = c.program;
+    platform.queue.At(100, CloseWindow{});
+    platform.Play();
+    EXPECT_EQ(platform.process.working_directory, c.folder);
+  }
 }
 
 TEST_F(ShellTest, ClosingWhenIdleEndsNormallyAndCallsTheEndHookOnce) {
@@ -82,17 +101,17 @@ TEST_F(ShellTest, EscapeFromEitherControlClosesAndEndsWithZero) {
 
 TEST_F(ShellTest, KeysReachTheFocusOrderAndOnlySpaceOnTheButtonStartsARun) {
   const platform::Modifiers shift{true, false, false};
-  platform.queue.At(1100, KeyPress{platform::Key::kEnter, {}});    // in the name box
-  platform.queue.At(1200, KeyPress{platform::Key::kSpace, {}});    // a space in the name
-  platform.queue.At(1300, KeyPress{platform::Key::kTab, shift});   // back to the button
-  platform.queue.At(1400, KeyPress{platform::Key::kEnter, {}});    // no click
+  platform.queue.At(1100, KeyPress{platform::Key::kEnter, {}});   // in the name box
+  platform.queue.At(1200, KeyPress{platform::Key::kSpace, {}});   // a space in the name
+  platform.queue.At(1300, KeyPress{platform::Key::kTab, shift});  // back to the button
+  platform.queue.At(1400, KeyPress{platform::Key::kEnter, {}});   // no click
   platform.queue.At(1500, KeyPress{platform::Key::kF1, {}});
-  platform.queue.At(1600, KeyPress{platform::Key::kSpace, {}});    // the click
+  platform.queue.At(1600, KeyPress{platform::Key::kSpace, {}});  // the click
   platform.queue.At(5000, CloseWindow{});
   EXPECT_EQ(Play(), 0);
-  EXPECT_EQ(platform.Only({"focus", "key"}),
-            (Lines{"key consumed", "key to control", "focus 16010005", "key consumed",
-                   "key consumed"}));
+  EXPECT_EQ(
+      platform.Only({"focus", "key"}),
+      (Lines{"key consumed", "key to control", "focus 16010005", "key consumed", "key consumed"}));
   EXPECT_EQ(Runs(), 1);
   EXPECT_EQ(platform.Only({"fill"}).front(), "fill 0,0,408,88 00000000 @1600");
 }

@@ -11,14 +11,13 @@
 
 namespace yaoheng::platform::qt {
 
-std::filesystem::path ProcessQt::ProgramFile() const {
-  // The path in the file system's own bytes.
-  return std::filesystem::path(
-      QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+// Qt decodes and encodes file names in the file system's own way on the way in and out.
+std::u16string ProcessQt::ProgramFile() const {
+  return QCoreApplication::applicationFilePath().toStdU16String();
 }
 
-bool ProcessQt::SetWorkingDirectory(const std::filesystem::path& folder) {
-  return QDir::setCurrent(QFile::decodeName(folder.native().c_str()));
+bool ProcessQt::SetWorkingDirectory(const std::u16string& folder) {
+  return QDir::setCurrent(QString::fromStdU16String(folder));
 }
 
 void ProcessQt::ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) {

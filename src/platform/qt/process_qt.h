@@ -1,7 +1,7 @@
 // The process on Qt: program path, working directory, the error box and the exit.
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/ports.h"
@@ -10,8 +10,8 @@ namespace yaoheng::platform::qt {
 
 class ProcessQt final : public Process {
  public:
-  std::filesystem::path ProgramFile() const override;
-  bool SetWorkingDirectory(const std::filesystem::path& folder) override;
+  std::u16string ProgramFile() const override;
+  bool SetWorkingDirectory(const std::u16string& folder) override;
   void ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) override;
   [[noreturn]] void Exit(int status) override;
 };

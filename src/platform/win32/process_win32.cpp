@@ -9,7 +9,7 @@
 
 namespace yaoheng::platform::win32 {
 
-std::filesystem::path ProcessWin32::ProgramFile() const {
+std::u16string ProcessWin32::ProgramFile() const {
   // GetModuleFileNameW truncates silently when the buffer is too small: grow and retry.
   std::wstring buffer(MAX_PATH, L'\0');
   while (true) {
@@ -18,14 +18,14 @@ std::filesystem::path ProcessWin32::ProgramFile() const {
     if (length == 0) return {};
     if (length < buffer.size()) {
       buffer.resize(length);
-      return std::filesystem::path(buffer);
+      return FromWide(buffer);
     }
     buffer.resize(buffer.size() * 2);
   }
 }
 
-bool ProcessWin32::SetWorkingDirectory(const std::filesystem::path& folder) {
-  return SetCurrentDirectoryW(folder.wstring().c_str()) != 0;
+bool ProcessWin32::SetWorkingDirectory(const std::u16string& folder) {
+  return SetCurrentDirectoryW(ToWide(folder).c_str()) != 0;
 }
 
 void ProcessWin32::ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) {
