@@ -147,8 +147,12 @@ void Shell::ReleaseHeld() {
 
 void Shell::EndNormally() {
   ++events_blocked_;
-  const std::vector<EndRoutine> routines = end_routines_;
-  for (const EndRoutine routine : routines) routine();
+  {
+    // The copy lets the list change while the routines run; it is freed before Exit,
+    // which does not return.
+    const std::vector<EndRoutine> routines = end_routines_;
+    for (const EndRoutine routine : routines) routine();
+  }
   ReleaseHeld();
   platform_.process.Exit(exit_status_);
 }
