@@ -140,19 +140,22 @@ bool ProgramSession::StartProgram(std::string* error) {
   return true;
 }
 
-std::optional<TopLevel> ProgramSession::FindMainWindow() const {
-  std::vector<TopLevel> candidates = display_->TopLevels();
-  if (config_.front_end == FrontEnd::kWine) {
-    // The program's windows are children of the virtual desktop's window.
-    std::vector<TopLevel> inside;
-    for (const TopLevel& top : candidates) {
-      if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
-        std::vector<TopLevel> children = display_->Children(top.window);
-        inside.insert(inside.end(), children.begin(), children.end());
-      }
+std::vector<TopLevel> ProgramSession::ProgramLevelWindows() const {
+  std::vector<TopLevel> tops = display_->TopLevels();
+  if (config_.front_end != FrontEnd::kWine) return tops;
+  // Under Wine the program's windows are children of the virtual desktop's window.
+  std::vector<TopLevel> inside;
+  for (const TopLevel& top : tops) {
+    if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
+      std::vector<TopLevel> children = display_->Children(top.window);
+      inside.insert(inside.end(), children.begin(), children.end());
     }
-    candidates = std::move(inside);
   }
+  return inside;
+}
+
+std::optional<TopLevel> ProgramSession::FindMainWindow() const {
+  const std::vector<TopLevel> candidates = ProgramLevelWindows();
   for (const TopLevel& top : candidates) {
     if (top.viewable && top.title == kTitle) return top;
   }
@@ -287,17 +290,7 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
 }
 
 int ProgramSession::OtherVisibleWindows() const {
-  std::vector<TopLevel> tops = display_->TopLevels();
-  if (config_.front_end == FrontEnd::kWine) {
-    std::vector<TopLevel> inside;
-    for (const TopLevel& top : tops) {
-      if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
-        std::vector<TopLevel> children = display_->Children(top.window);
-        inside.insert(inside.end(), children.begin(), children.end());
-      }
-    }
-    tops = std::move(inside);
-  }
+  const std::vector<TopLevel> tops = ProgramLevelWindows();
   return static_cast<int>(std::count_if(tops.begin(), tops.end(), [&](const TopLevel& top) {
     return top.window != main_window_ && IsWindowSized(top);
   }));

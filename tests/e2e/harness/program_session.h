@@ -101,6 +101,9 @@ class ProgramSession {
   explicit ProgramSession(SessionConfig config) : config_(std::move(config)) {}
   bool PrepareWinePrefix(std::string* error);
   bool StartProgram(std::string* error);
+  // The windows at the program's level: the X top levels, or under Wine the children
+  // of the virtual desktop.
+  std::vector<TopLevel> ProgramLevelWindows() const;
   std::optional<TopLevel> FindMainWindow() const;
   bool LocateWindow(std::string* error);
   void StopAll();
