@@ -5,100 +5,18 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "event_queue_win32.h"
+#include "main_window_fixture.h"
 #include "platform/ports.h"
-#include "process_win32.h"
 #include "ui/main_window.h"
 #include "window_system_win32.h"
 
 namespace yaoheng::platform::win32 {
 namespace {
-
-using ui::kButtonId;
-using ui::kEditBoxId;
-using ui::kLabelId;
-using ui::kMainWindowId;
-using ui::kPanelId;
-
-const WindowDescription& Description() { return ui::MainWindowDescription(); }
-
-// The shell's side of the window system: records what reaches it and answers keys and
-// the first focus with the window's own rules.
-class RecordingEvents final : public WindowEvents {
- public:
-  explicit RecordingEvents(const WindowSystemWin32& windows) : windows_(windows) {}
-
-  void RaiseEvent(UnitId unit, EventKind) override { clicks.push_back(unit); }
-  KeyVerdict PreTranslateKey(UnitId focused, Key key, Modifiers modifiers) override {
-    return ui::PreTranslateKey(Description(), focused, key, modifiers);
-  }
-  UnitId FirstFocus() const override { return ui::FocusOrder(Description()).front(); }
-  void PanelRepaint(UnitId panel, const Rect& area) override { repaints.push_back({panel, area}); }
-  void PanelResized(UnitId panel) override { resized.push_back(panel); }
-  void WindowDestroyed(UnitId window) override {
-    destroyed.push_back(window);
-    // The quit rule asks right here whether anything is left.
-    for (const UnitId unit : {kMainWindowId, kEditBoxId, kLabelId, kPanelId, kButtonId}) {
-      if (windows_.Exists(unit)) left_when_destroyed.push_back(unit);
-    }
-  }
-
-  struct Repaint {
-    UnitId panel;
-    Rect area;
-  };
-  std::vector<UnitId> clicks;
-  std::vector<Repaint> repaints;
-  std::vector<UnitId> resized;
-  std::vector<UnitId> destroyed;
-  std::vector<UnitId> left_when_destroyed;
-
- private:
-  const WindowSystemWin32& windows_;
-};
-
-// MainWindow built and shown as at start-up.
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(windows_.CreateMainWindow(Description(), events_));
-    windows_.ShowMainWindow();
-    Pump();
-  }
-
-  // Handles what is waiting, as ProcessPendingEvents does.
-  void Pump() {
-    while (queue_.PeekNext() == EventQueue::Next::kOther) queue_.TakeAndHandle();
-  }
-
-  HWND Handle(UnitId unit) const { return windows_.HandleOf(unit); }
-  HWND Main() const { return windows_.main_window(); }
-  UnitId Focused() const { return windows_.UnitOf(GetFocus()); }
-
-  RecordingEvents events_{windows_};
-  WindowSystemWin32 windows_{GetModuleHandleW(nullptr)};
-  EventQueueWin32 queue_{windows_};
-};
-
-std::wstring Text(HWND window) {
-  wchar_t buffer[256] = {};
-  GetWindowTextW(window, buffer, 256);
-  return buffer;
-}
-
-std::wstring ClassName(HWND window) {
-  wchar_t buffer[256] = {};
-  GetClassNameW(window, buffer, 256);
-  return buffer;
-}
-
-LONG_PTR Style(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
-LONG_PTR ExStyle(HWND window) { return GetWindowLongPtrW(window, GWL_EXSTYLE); }
 
 LOGFONTW FontRecord(HGDIOBJ font) {
   LOGFONTW record{};
@@ -563,88 +481,6 @@ TEST(MainWindowKeysTest, KeysFollowTheWindowsTable) {
     }
     EXPECT_EQ(events.clicks, std::vector<UnitId>(c.clicks, kButtonId));
   }
-}
-
-TEST_F(MainWindowTest, QueueKeepsTheQuitRequestUntilItIsTaken) {
-  PostQuitMessage(5);
-  PostMessageW(Main(), WM_NULL, 0, 0);
-  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);
-  EXPECT_EQ(queue_.TakeAndHandle(), std::nullopt);
-  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
-  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
-  EXPECT_EQ(queue_.TakeAndHandle(), 5);
-  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kNone);
-}
-
-TEST_F(MainWindowTest, PauseWaitWakesForAMessageAlreadySeen) {
-  // No blinking caret, whose timer would wake any wait.
-  SetFocus(Handle(kButtonId));
-  Pump();
-  PostMessageW(Main(), WM_NULL, 0, 0);
-  ASSERT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);  // seen, still queued
-  const auto start = std::chrono::steady_clock::now();
-  queue_.WaitForEvent(60000);
-  // Without waking for queued input the wait would last the full minute.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-  Pump();
-}
-
-// The fatal-error notice: caught as it opens, read, and dismissed with its OK button.
-struct SeenBox {
-  std::wstring title;
-  std::wstring text;
-  HWND owner = nullptr;
-  std::vector<int> buttons;
-  HICON icon = nullptr;
-  HWND main_window = nullptr;
-  bool main_window_enabled = false;
-};
-SeenBox* seen_box = nullptr;
-
-BOOL CALLBACK ReadBoxChild(HWND child, LPARAM) {
-  const std::wstring window_class = ClassName(child);
-  if (_wcsicmp(window_class.c_str(), L"Button") == 0) {
-    seen_box->buttons.push_back(GetDlgCtrlID(child));
-  } else if (_wcsicmp(window_class.c_str(), L"Static") == 0) {
-    if ((Style(child) & SS_TYPEMASK) == SS_ICON) {
-      seen_box->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-    } else if (!Text(child).empty()) {
-      seen_box->text = Text(child);
-    }
-  }
-  return TRUE;
-}
-
-LRESULT CALLBACK WatchForBox(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HCBT_ACTIVATE && seen_box != nullptr && seen_box->title.empty()) {
-    const auto box = reinterpret_cast<HWND>(wparam);
-    seen_box->title = Text(box);
-    seen_box->owner = GetWindow(box, GW_OWNER);
-    seen_box->main_window_enabled = IsWindowEnabled(seen_box->main_window) != 0;
-    EnumChildWindows(box, &ReadBoxChild, 0);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
-TEST_F(MainWindowTest, ErrorBoxIsOwnedByNoWindowWithErrorIconAndOk) {
-  SeenBox box;
-  box.main_window = Main();
-  seen_box = &box;
-  const HHOOK hook = SetWindowsHookExW(WH_CBT, &WatchForBox, nullptr, GetCurrentThreadId());
-  ASSERT_NE(hook, nullptr);
-  ProcessWin32 process;
-  // "错误" and "运行时出错!" in code page 936.
-  process.ShowErrorBox("\xB4\xED\xCE\xF3", "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!");
-  UnhookWindowsHookEx(hook);
-  seen_box = nullptr;
-
-  EXPECT_EQ(box.title, L"错误");
-  EXPECT_EQ(box.text, L"运行时出错!");
-  EXPECT_EQ(box.owner, nullptr) << "not even MainWindow, which stands";
-  EXPECT_EQ(box.buttons, (std::vector<int>{IDOK}));
-  EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_ERROR));
-  EXPECT_TRUE(box.main_window_enabled) << "not task-modal: MainWindow goes on taking events";
 }
 
 }  // namespace

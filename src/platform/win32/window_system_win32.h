@@ -1,6 +1,6 @@
 // The Win32 windows of the program: MainWindow as a top-level window of its own class,
 // its controls as child windows (EDIT, BUTTON, and two classes of this front end for the
-// transparent label and the drawing panel), and the panel's GDI drawing surface.
+// transparent label and the drawing panel).
 #pragma once
 
 #include <windows.h>
@@ -10,30 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "panel_surface_win32.h"
 #include "platform/description.h"
 #include "platform/ports.h"
 
 namespace yaoheng::platform::win32 {
-
-// The drawing surface of one panel control. Every call takes the panel's device context
-// with GetDC, selects the panel's font, draws and releases the context again, so what
-// it draws is on the screen when it returns, also outside WM_PAINT.
-class PanelSurface final : public DrawingSurface {
- public:
-  bool Exists() const override;
-  Size ClientSize() const override;
-  void FillRect(const Rect& area, Colour colour) override;
-  Size MeasureText(std::string_view gbk) override;
-  void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
-
-  // Binds the surface to its native control and the font the control owns.
-  void Attach(HWND panel, HFONT font);
-  void Detach();
-
- private:
-  HWND panel_ = nullptr;
-  HFONT font_ = nullptr;
-};
 
 class WindowSystemWin32 final : public WindowSystem {
  public:

@@ -1,0 +1,54 @@
+// The drawing surface of the Qt front end's panel.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <string_view>
+
+#include "platform/ports.h"
+
+class QPainter;
+
+namespace yaoheng::platform::qt {
+
+// Draws on a panel at once. A Qt widget is painted only inside its paint event, so an
+// operation made outside one repaints the panel synchronously over just the operation's
+// area and carries the operation out in that paint event. The panel never erases before
+// painting and the window's backing store keeps its pixels, so what was drawn earlier
+// stays. Any other area in a paint event is one Qt asked for by itself (first show, a
+// style change, an update()); it goes to the repaint handler, whose drawing through this
+// surface uses the paint event's painter.
+class PanelSurface final : public DrawingSurface {
+ public:
+  using RepaintHandler = std::function<void(const QRect& area)>;
+
+  bool Exists() const override;
+  Size ClientSize() const override;
+  void FillRect(const Rect& area, Colour colour) override;
+  Size MeasureText(std::string_view gbk) override;
+  void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+
+  // Binds the surface to its widget, with the font made once for all of its text.
+  void Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint);
+  // The control is gone: nothing is drawn any more.
+  void Detach();
+  // The panel's paint event.
+  void Paint(QPainter& painter, const QRegion& region);
+
+ private:
+  using Operation = std::function<void(QPainter&)>;
+  void Perform(const QRect& area, const Operation& operation);
+
+  QPointer<QWidget> widget_;
+  QFont font_;
+  RepaintHandler on_repaint_;
+  QPainter* painter_ = nullptr;         // while a paint event runs
+  const Operation* pending_ = nullptr;  // the operation the running repaint is for
+  QRect pending_area_;
+};
+
+}  // namespace yaoheng::platform::qt

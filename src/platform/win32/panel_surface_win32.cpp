@@ -1,0 +1,83 @@
+#include "panel_surface_win32.h"
+
+#include <string>
+
+#include "gdi_font.h"
+#include "platform/codec.h"
+#include "wide_text.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+// The device context of a window from GetDC, released at the end of a scope.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+}  // namespace
+
+bool PanelSurface::Exists() const { return panel_ != nullptr && IsWindow(panel_); }
+
+Size PanelSurface::ClientSize() const {
+  RECT client{};
+  if (!Exists() || !GetClientRect(panel_, &client)) return {};
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+void PanelSurface::FillRect(const Rect& area, Colour colour) {
+  if (!Exists()) return;
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return;
+  const RECT rect{area.left, area.top, area.right, area.bottom};
+  HBRUSH brush = CreateSolidBrush(colour);
+  ::FillRect(dc.get(), &rect, brush);
+  DeleteObject(brush);
+}
+
+Size PanelSurface::MeasureText(std::string_view gbk) {
+  if (!Exists()) return {};
+  const std::wstring text = ToWide(GbkToUtf16(gbk));
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return {};
+  const SelectedFont font(dc.get(), font_);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+  return {extent.cx, extent.cy};
+}
+
+void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
+  if (!Exists()) return;
+  const std::wstring text = ToWide(GbkToUtf16(gbk));
+  const WindowDc dc(panel_);
+  if (dc.get() == nullptr) return;
+  const SelectedFont font(dc.get(), font_);
+  SetTextColor(dc.get(), colour);
+  SetBkMode(dc.get(), TRANSPARENT);
+  SetTextAlign(dc.get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  // TextOutW draws one line as it stands: no wrapping, no tab expansion; the window DC
+  // clips it to the client area.
+  TextOutW(dc.get(), at.x, at.y, text.c_str(), static_cast<int>(text.size()));
+}
+
+void PanelSurface::Attach(HWND panel, HFONT font) {
+  panel_ = panel;
+  font_ = font;
+}
+
+void PanelSurface::Detach() {
+  panel_ = nullptr;
+  font_ = nullptr;
+}
+
+}  // namespace yaoheng::platform::win32

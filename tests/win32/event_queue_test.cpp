@@ -1,0 +1,41 @@
+// The Win32 message queue under the program's window: the quit request and the pause's wait.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+
+#include "main_window_fixture.h"
+#include "platform/ports.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+class EventQueueTest : public MainWindowTest {};
+
+TEST_F(EventQueueTest, QueueKeepsTheQuitRequestUntilItIsTaken) {
+  PostQuitMessage(5);
+  PostMessageW(Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);
+  EXPECT_EQ(queue_.TakeAndHandle(), std::nullopt);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
+  EXPECT_EQ(queue_.TakeAndHandle(), 5);
+  EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kNone);
+}
+
+TEST_F(EventQueueTest, PauseWaitWakesForAMessageAlreadySeen) {
+  // No blinking caret, whose timer would wake any wait.
+  SetFocus(Handle(kButtonId));
+  Pump();
+  PostMessageW(Main(), WM_NULL, 0, 0);
+  ASSERT_EQ(queue_.PeekNext(), EventQueue::Next::kOther);  // seen, still queued
+  const auto start = std::chrono::steady_clock::now();
+  queue_.WaitForEvent(60000);
+  // Without waking for queued input the wait would last the full minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  Pump();
+}
+
+}  // namespace
+}  // namespace yaoheng::platform::win32
