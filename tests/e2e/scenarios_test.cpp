@@ -303,21 +303,33 @@ TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
 }
 
 TEST_P(EndToEnd, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
-  // An emoji and a CJK extension B character between characters the code page has.
-  const std::string name =
-      DiscriminatingName("测\U0001F600\U00020000试", [](const std::string& n, const char* suffix) {
-        // One "?" per character instead of per UTF-16 unit, the two dropped, or the
-        // UTF-8 bytes themselves.
-        const std::string one_mark_each = NameBytes("测??试" + std::string(suffix));
-        return std::vector<std::string>{one_mark_each, NameBytes("测试" + std::string(suffix)), n};
+  // "x²" gives "x?" (score 63), never a best-fit "x2" (score 6). Then an emoji, a CJK
+  // extension B character and "²" between characters the code page has.
+  const std::string hostile =
+      DiscriminatingName("测\U0001F600\U00020000²试", [](const std::string& n, const char* suffix) {
+        // One "?" per character instead of per UTF-16 unit, the two dropped, a best fit
+        // for "²", or the UTF-8 bytes themselves.
+        const std::string tail = "试" + std::string(suffix);
+        return std::vector<std::string>{NameBytes("测???" + tail), NameBytes("测" + tail),
+                                        NameBytes("测????2" + tail), n};
       });
-  ASSERT_FALSE(name.empty());
-  std::string error;
-  ASSERT_TRUE(s().Paste(name, &error)) << error;
-  ASSERT_TRUE(WaitUntil(seconds(30), [&] { return s().ReadNameBox().dark_columns > 20; }))
-      << "the pasted name does not show in the box";
-  s().ClickButton();
-  EXPECT_TRUE(PanelShows(ExpectRun(NameBytes(name)).lines));
+  ASSERT_FALSE(hostile.empty());
+  ASSERT_NE(ExpectRun(NameBytes("x²")).comment_colour, ExpectRun("x2").comment_colour);
+  for (const std::string& name : {std::string("x²"), hostile}) {
+    SCOPED_TRACE(name);
+    // Select what the box holds, so that the paste replaces it.
+    s().ClickAt(kNameBox.Centre());
+    s().PressKey(XK_Home);
+    s().PressKey(XK_End, {.shift = true});
+    const int before = s().ReadNameBox().dark_columns;
+    std::string error;
+    ASSERT_TRUE(s().Paste(name, &error)) << error;
+    ASSERT_TRUE(WaitUntil(seconds(30), [&] {
+      return s().ReadNameBox().dark_columns >= before + 3;
+    })) << "the pasted name does not show in the box";
+    s().ClickButton();
+    EXPECT_TRUE(PanelShows(ExpectRun(NameBytes(name)).lines));
+  }
 }
 
 TEST_P(EndToEnd, ClickStormLeavesTheProgramRunningAndEveryRunPlaysOut) {

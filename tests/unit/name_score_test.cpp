@@ -52,17 +52,20 @@ TEST(NameScore, WorkedExamplesGiveEveryRunningSum) {
     std::vector<std::int32_t> sums;
     std::int32_t score;
   } cases[] = {
-      {u"abc", "900150983cd24fb0d6963f7d28e17f72",
-       {57, 5, 53, 2, 55, 3, 60, 16, 67, 66, 66, 16, 68, 70, 68, 16,
+      {u"abc",
+       "900150983cd24fb0d6963f7d28e17f72",
+       {57, 5,  53, 2,  55, 3,  60, 16, 67, 66, 66, 16, 68,  70,  68, 16,
         16, 70, 27, 81, 32, 34, 89, 89, 39, 95, 96, 45, 100, 102, 57, 7},
        7},
-      {u"", "d41d8cd98f00b204e9800998ecf8427e",
-       {100, 52, 1, 1, 57, 56, 56, 13, 69, 71, 19, 67, 65, 15, 63, 15,
-        16, 73, 29, 77, 25, 82, 39, 95, 96, 95, 97, 53, 5, 55, 10, 11},
+      {u"",
+       "d41d8cd98f00b204e9800998ecf8427e",
+       {100, 52, 1,  1,  57, 56, 56, 13, 69, 71, 19, 67, 65, 15, 63, 15,
+        16,  73, 29, 77, 25, 82, 39, 95, 96, 95, 97, 53, 5,  55, 10, 11},
        11},
-      {u"测试", "ff13f7f55f7154f6984d9a26d8a317f9",
-       {2, 4, 53, 4, 6, 61, 63, 16, 69, 71, 26, 75, 28, 80, 82, 36,
-        93, 49, 1, 1, 58, 55, 5, 59, 59, 15, 12, 63, 12, 67, 69, 26},
+      {u"测试",
+       "ff13f7f55f7154f6984d9a26d8a317f9",
+       {2,  4,  53, 4, 6,  61, 63, 16, 69, 71, 26, 75, 28, 80, 82, 36,
+        93, 49, 1,  1, 58, 55, 5,  59, 59, 15, 12, 63, 12, 67, 69, 26},
        26},
   };
   for (const Case& c : cases) {
@@ -75,6 +78,7 @@ TEST(NameScore, WorkedExamplesGiveEveryRunningSum) {
 
 TEST(NameScore, OnlyTheGbkBytesOfANameGiveItsScore) {
   EXPECT_EQ(ComputeNameScore(ToGbk(u"测试")), 26);
+  EXPECT_EQ(ComputeNameScore(ToGbk(u"x²")), 63);                // "x?": the code page has no "²"
   EXPECT_NE(ComputeNameScore("\xE6\xB5\x8B\xE8\xAF\x95"), 26);  // the same name in UTF-8
 }
 
