@@ -15,6 +15,7 @@
 #include "harness/expected_run.h"
 #include "harness/panel_reading.h"
 #include "harness/program_session.h"
+#include "ui/main_window.h"
 
 namespace yaoheng::e2e {
 namespace {
@@ -128,18 +129,24 @@ class EndToEnd : public ::testing::TestWithParam<FrontEnd> {
 
 TEST_P(EndToEnd, WindowStandsCentredWithTheCaretInTheNameBox) {
   const WindowLayout& layout = s().layout();
+  const platform::WindowDescription& stored = ui::MainWindowDescription();
+  // Centred on the whole screen with truncating division.
+  EXPECT_EQ(layout.outer.x, (kScreenWidth - layout.outer.width) / 2) << RectText(layout.outer);
+  EXPECT_EQ(layout.outer.y, (kScreenHeight - layout.outer.height) / 2) << RectText(layout.outer);
   if (layout.has_frame) {
-    // Outer size fixed, centred on the whole screen with truncating division.
-    EXPECT_EQ(layout.outer, (Rect{(kScreenWidth - 414) / 2, (kScreenHeight - 222) / 2, 414, 222}))
-        << RectText(layout.outer);
+    EXPECT_EQ(layout.outer.width, stored.outer_width) << RectText(layout.outer);
+    EXPECT_EQ(layout.outer.height, stored.outer_height) << RectText(layout.outer);
   } else {
-    // Without a window manager nothing draws a frame: the window is its client area,
-    // 408x193, what the stored frame leaves of 414x222, and that is centred.
-    EXPECT_EQ(layout.outer, (Rect{(kScreenWidth - 408) / 2, (kScreenHeight - 193) / 2, 408, 193}))
-        << RectText(layout.outer);
+    // Without a window manager nothing draws a frame: the window is its client area, what
+    // the stored frame leaves of the outer size.
+    EXPECT_EQ(layout.outer, LaidOutClientArea().Offset(layout.client)) << RectText(layout.outer);
   }
-  EXPECT_EQ(layout.panel.width, 408);
-  EXPECT_EQ(layout.panel.Bottom() - layout.client.y, 105 + 88);
+  for (const platform::ControlDescription& control : stored.controls) {
+    const Rect rect = s().InClient({control.left, control.top, control.width, control.height});
+    EXPECT_TRUE(rect.x >= layout.outer.x && rect.y >= layout.outer.y &&
+                rect.Right() <= layout.outer.Right() && rect.Bottom() <= layout.outer.Bottom())
+        << RectText(rect) << " outside the window " << RectText(layout.outer);
+  }
   // The caret blinks: wait for a tall thin dark line at the start of the empty box.
   NameBoxInk ink;
   EXPECT_TRUE(WaitUntil(seconds(10),
@@ -165,7 +172,7 @@ TEST_P(EndToEnd, RunShowsGreenAtOnceThenItsLinesInTheirColours) {
     ASSERT_EQ(expected.comment_colour, c.comment_colour);
     ASSERT_EQ(expected.lines.size(), 4u);
     if (*c.name != '\0') {
-      s().ClickAt(kNameBox.Centre());
+      s().ClickAt(StoredNameBox().Centre());
       ASSERT_TRUE(TypeIntoBox(c.name));
     }
     s().ClickButton();

@@ -44,6 +44,7 @@ void RecordingSurface::DrawTextAt(platform::Point at, std::string_view gbk,
                                   platform::Colour colour) {
   log_.Add("text " + std::to_string(at.x) + "," + std::to_string(at.y) + " " + Hex(colour) + " " +
            std::string(gbk) + Stamp(ticks_.now));
+  texts.push_back({at, std::string(gbk), colour});
 }
 
 bool HeadlessWindows::CreateMainWindow(const platform::WindowDescription& window,

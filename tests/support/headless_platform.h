@@ -52,6 +52,13 @@ class RecordingSurface final : public platform::DrawingSurface {
 
   bool exists = false;
   platform::Size size{408, 88};
+  // Every text drawn, in order, for a reader that wants the values rather than the log.
+  struct DrawnText {
+    platform::Point at;
+    std::string gbk;
+    platform::Colour colour;
+  };
+  std::vector<DrawnText> texts;
 
  private:
   CallLog& log_;

@@ -1,9 +1,6 @@
 #include "harness/program_session.h"
 
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,28 +9,66 @@
 namespace yaoheng::e2e {
 namespace {
 
-constexpr char kTitle[] = "曜衡匣";
-constexpr char kWineDesktop[] = "yaoheng";
 // The title bar's close box as Wine draws it: 14 pixels in from the right edge of the
 // outer rectangle, 11 down from its top.
 constexpr Point kWineCloseBoxFromTopRight{14, 11};
 
 ProgramSession* active_session = nullptr;
 
-std::map<std::string, std::string> WineEnvironment(const SessionConfig& config) {
-  return {{"WINEPREFIX", config.wine_prefix},
-          {"WINEDEBUG", "-all"},
-          // No installer dialogs for .NET or HTML support in a fresh prefix.
-          {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-          // Wine takes the ANSI code page (936) and the CJK fonts from the language.
-          {"LANG", "zh_CN.UTF-8"}};
-}
-
 bool IsWindowSized(const TopLevel& top) {
   return top.viewable && top.rect.width > 1 && top.rect.height > 1;
 }
 
 }  // namespace
+
+LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& command,
+                            const std::string& display_name, const WinePrefix* wine) {
+  LaunchOptions options;
+  options.unset_environment = {"WAYLAND_DISPLAY", "DESKTOP_SESSION", "XDG_SESSION_TYPE"};
+  options.environment["DISPLAY"] = display_name;
+  if (front_end == FrontEnd::kWine) {
+    if (wine != nullptr) {
+      for (const auto& [name, value] : wine->Environment()) options.environment[name] = value;
+    }
+    options.argv = {"wine"};
+  } else {
+    options.environment["QT_QPA_PLATFORM"] = "xcb";
+    options.environment["LANG"] = "C.UTF-8";
+  }
+  options.argv.insert(options.argv.end(), command.begin(), command.end());
+  return options;
+}
+
+std::vector<TopLevel> ProgramLevelWindows(const XDisplay& x, FrontEnd front_end) {
+  std::vector<TopLevel> tops = x.TopLevels();
+  if (front_end != FrontEnd::kWine) return tops;
+  // Under Wine the program's windows are children of the virtual desktop's window.
+  std::vector<TopLevel> inside;
+  for (const TopLevel& top : tops) {
+    if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
+      std::vector<TopLevel> children = x.Children(top.window);
+      inside.insert(inside.end(), children.begin(), children.end());
+    }
+  }
+  return inside;
+}
+
+std::optional<TopLevel> FindMainWindow(const XDisplay& x, FrontEnd front_end) {
+  const std::string title = StoredTitle();
+  for (const TopLevel& top : ProgramLevelWindows(x, front_end)) {
+    if (top.viewable && top.title == title) return top;
+  }
+  return std::nullopt;
+}
+
+std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window) {
+  const Rect stored = StoredPanel();
+  const std::vector<Rect> blocks =
+      FindBlackBlocks(x.Capture(window.rect), stored.width, stored.height);
+  if (blocks.size() != 1) return std::nullopt;
+  const Rect panel = blocks.front().Offset({window.rect.x, window.rect.y});
+  return PanelPlace{panel, {panel.x - stored.x, panel.y - stored.y}};
+}
 
 Clock::duration WindowDeadline(FrontEnd front_end) {
   // A fresh Wine prefix takes tens of seconds on its first start.
@@ -79,102 +114,29 @@ ProgramSession* ProgramSession::Active() { return active_session; }
 
 const char* ProgramSession::FrontEndName() const { return e2e::FrontEndName(config_.front_end); }
 
-bool ProgramSession::PrepareWinePrefix(std::string* error) {
-  // One program at a time in a prefix: its wineserver and its virtual desktop are
-  // shared by everything started in it.
-  std::filesystem::create_directories(std::filesystem::path(config_.wine_prefix).parent_path());
-  prefix_lock_fd_ =
-      open((config_.wine_prefix + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (prefix_lock_fd_ < 0 || flock(prefix_lock_fd_, LOCK_EX) != 0) {
-    if (error != nullptr) *error = "cannot lock the Wine prefix " + config_.wine_prefix;
-    return false;
-  }
-  // Every program of the prefix runs inside one virtual desktop of the screen's size.
-  // Started this way, rather than through `explorer /desktop`, `wine` hands back the
-  // program's own exit status.
-  const std::string marker = config_.wine_prefix + "/yaoheng-desktop";
-  if (std::filesystem::exists(marker)) return true;
-  LaunchOptions setup;
-  setup.environment = WineEnvironment(config_);
-  setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
-  setup.output_file = config_.work_dir + "/wineboot.log";
-  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-  const std::vector<std::vector<std::string>> steps = {
-      {"wineboot", "--init"},
-      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", kWineDesktop,
-       "/f"},
-      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", kWineDesktop, "/d",
-       size, "/f"},
-      {"wineserver", "--wait"}};
-  for (const std::vector<std::string>& step : steps) {
-    setup.argv = step;
-    const std::optional<int> status = RunToCompletion(setup, std::chrono::minutes(5), error);
-    if (!status.has_value()) return false;
-    if (*status != 0) {
-      if (error != nullptr)
-        *error = step[0] + " " + step[1] + " failed (log: " + setup.output_file + ")";
-      return false;
-    }
-  }
-  if (std::FILE* done = std::fopen(marker.c_str(), "w")) std::fclose(done);
-  return true;
-}
-
 bool ProgramSession::StartProgram(std::string* error) {
-  LaunchOptions options;
-  options.output_file = config_.work_dir + "/program.log";
-  options.unset_environment = {"WAYLAND_DISPLAY", "DESKTOP_SESSION", "XDG_SESSION_TYPE"};
-  options.environment["DISPLAY"] = server_->display_name();
   if (config_.front_end == FrontEnd::kWine) {
-    if (!PrepareWinePrefix(error)) return false;
-    for (const auto& [name, value] : WineEnvironment(config_)) options.environment[name] = value;
-    options.argv = {"wine", config_.program};
-  } else {
-    options.environment["QT_QPA_PLATFORM"] = "xcb";
-    options.environment["LANG"] = "C.UTF-8";
-    options.argv = {config_.program};
+    wine_ = WinePrefix::Open(config_.wine_prefix, config_.work_dir + "/wineboot.log", error);
+    if (wine_ == nullptr) return false;
   }
+  LaunchOptions options =
+      ProgramLaunch(config_.front_end, {config_.program}, server_->display_name(), wine_.get());
+  options.output_file = config_.work_dir + "/program.log";
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
   if (!child.has_value()) return false;
   program_ = std::move(*child);
   return true;
 }
 
-std::vector<TopLevel> ProgramSession::ProgramLevelWindows() const {
-  std::vector<TopLevel> tops = display_->TopLevels();
-  if (config_.front_end != FrontEnd::kWine) return tops;
-  // Under Wine the program's windows are children of the virtual desktop's window.
-  std::vector<TopLevel> inside;
-  for (const TopLevel& top : tops) {
-    if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
-      std::vector<TopLevel> children = display_->Children(top.window);
-      inside.insert(inside.end(), children.begin(), children.end());
-    }
-  }
-  return inside;
-}
-
-std::optional<TopLevel> ProgramSession::FindMainWindow() const {
-  const std::vector<TopLevel> candidates = ProgramLevelWindows();
-  for (const TopLevel& top : candidates) {
-    if (top.viewable && top.title == kTitle) return top;
-  }
-  return std::nullopt;
-}
-
 bool ProgramSession::LocateWindow(std::string* error) {
   std::optional<TopLevel> found;
-  std::optional<Rect> panel;
+  std::optional<PanelPlace> place;
   const bool ready = WaitUntil(WindowDeadline(config_.front_end), [&] {
     if (!program_.Running()) return true;
-    found = FindMainWindow();
+    found = FindMainWindow(*display_, config_.front_end);
     if (!found.has_value()) return false;
-    // Painted: the black panel stands inside the window.
-    const std::vector<Rect> blocks =
-        FindBlackBlocks(display_->Capture(found->rect), kPanel.width, kPanel.height);
-    if (blocks.size() != 1) return false;
-    panel = blocks.front().Offset({found->rect.x, found->rect.y});
-    return true;
+    place = FindPaintedPanel(*display_, *found);
+    return place.has_value();
   });
   if (!program_.Running()) {
     if (error != nullptr) {
@@ -184,16 +146,19 @@ bool ProgramSession::LocateWindow(std::string* error) {
     }
     return false;
   }
-  if (!ready || !panel.has_value()) {
+  if (!ready || !place.has_value()) {
     if (error != nullptr) {
-      *error = found.has_value() ? "the window " + RectText(found->rect) + " shows no 408x88 panel"
-                                 : std::string("no window titled ") + kTitle + " appeared";
+      const Rect panel = StoredPanel();
+      *error = found.has_value()
+                   ? "the window " + RectText(found->rect) + " shows no " +
+                         std::to_string(panel.width) + "x" + std::to_string(panel.height) + " panel"
+                   : "no window titled " + StoredTitle() + " appeared";
     }
     return false;
   }
   main_window_ = found->window;
-  layout_.panel = *panel;
-  layout_.client = {panel->x - kPanel.x, panel->y - kPanel.y};
+  layout_.panel = place->panel;
+  layout_.client = place->client;
   layout_.outer = found->rect;
   const std::optional<std::vector<long>> extents = display_->FrameExtents(main_window_);
   if (extents.has_value()) {
@@ -211,7 +176,8 @@ bool ProgramSession::LocateWindow(std::string* error) {
 
 NameBoxInk ProgramSession::ReadNameBox() const {
   // Inside the border; the caret stands right behind it, one pixel in.
-  const Rect inside{kNameBox.x + 2, kNameBox.y + 2, kNameBox.width - 4, kNameBox.height - 4};
+  const Rect name_box = StoredNameBox();
+  const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
   const Image box = display_->Capture(InClient(inside));
   NameBoxInk ink;
   for (int x = 0; x < box.width(); ++x) {
@@ -290,7 +256,7 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
 }
 
 int ProgramSession::OtherVisibleWindows() const {
-  const std::vector<TopLevel> tops = ProgramLevelWindows();
+  const std::vector<TopLevel> tops = ProgramLevelWindows(*display_, config_.front_end);
   return static_cast<int>(std::count_if(tops.begin(), tops.end(), [&](const TopLevel& top) {
     return top.window != main_window_ && IsWindowSized(top);
   }));
@@ -305,24 +271,13 @@ bool ProgramSession::SaveWindowShot(const std::string& path, std::string* error)
 }
 
 void ProgramSession::StopAll() {
-  if (config_.front_end == FrontEnd::kWine && prefix_lock_fd_ >= 0) {
-    LaunchOptions kill;
-    kill.argv = {"wineserver", "-k"};
-    kill.environment = WineEnvironment(config_);
-    kill.output_file = config_.work_dir + "/wineserver.log";
-    std::string ignored;
-    RunToCompletion(kill, std::chrono::seconds(30), &ignored);
-    kill.argv = {"wineserver", "--wait"};
-    RunToCompletion(kill, std::chrono::seconds(30), &ignored);
-  }
+  // Ending the prefix's processes first ends the program under Wine with them.
+  if (wine_ != nullptr) wine_->StopServer(config_.work_dir + "/wineserver.log");
   program_.Stop();
   clipboard_.Stop();
   display_.reset();
   server_.reset();
-  if (prefix_lock_fd_ >= 0) {
-    close(prefix_lock_fd_);  // releases the lock
-    prefix_lock_fd_ = -1;
-  }
+  wine_.reset();  // releases the prefix
 }
 
 }  // namespace yaoheng::e2e

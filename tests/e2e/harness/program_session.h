@@ -11,6 +11,8 @@
 
 #include "harness/image.h"
 #include "harness/process.h"
+#include "harness/stored_window.h"
+#include "harness/wine_prefix.h"
 #include "harness/x_display.h"
 
 namespace yaoheng::e2e {
@@ -31,14 +33,29 @@ struct SessionConfig {
 struct WindowLayout {
   Rect outer;              // frame and title bar included, as far as the screen shows one
   Point client;            // top-left corner of the client area
-  Rect panel;              // the black 408x88 block as found on the screen
+  Rect panel;              // the black block of the panel's stored size found on the screen
   bool has_frame = false;  // something on the screen draws a frame
 };
 
-// The controls' rectangles in the client area, as the window is meant to be.
-inline constexpr Rect kNameBox{56, 16, 328, 32};
-inline constexpr Rect kButton{8, 56, 387, 32};
-inline constexpr Rect kPanel{0, 105, 408, 88};
+// How a program of this front end is started on the X server `display_name`: `command`
+// (under `wine` for the Windows one, in `wine`'s prefix) and the environment it needs.
+LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& command,
+                            const std::string& display_name, const WinePrefix* wine);
+
+// The windows at the program's level: the X top levels, or under Wine the children of
+// the virtual desktop.
+std::vector<TopLevel> ProgramLevelWindows(const XDisplay& x, FrontEnd front_end);
+
+// The program's main window: a viewable window at the program's level with its title.
+std::optional<TopLevel> FindMainWindow(const XDisplay& x, FrontEnd front_end);
+
+// Where the panel of `window` and the client area stand on the screen, once the black
+// panel is painted.
+struct PanelPlace {
+  Rect panel;
+  Point client;
+};
+std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window);
 
 // What the name box shows: columns of its inside that hold dark (text or caret) pixels.
 struct NameBoxInk {
@@ -66,14 +83,14 @@ class ProgramSession {
   Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
   Rect InClient(const Rect& r) const { return r.Offset(layout_.client); }
 
-  Image CapturePanel() const { return display_->Capture(InClient(kPanel)); }
+  Image CapturePanel() const { return display_->Capture(layout_.panel); }
   NameBoxInk ReadNameBox() const;
 
   // Input; every call marks the session as used.
   void PressKey(unsigned long keysym, Modifiers modifiers = {});
   void TypeText(const std::string& text);
   void ClickAt(Point in_client);
-  void ClickButton() { ClickAt(kButton.Centre()); }
+  void ClickButton() { ClickAt(StoredButton().Centre()); }
   // The close box of the title bar: Wine draws one and it is clicked where the frame's
   // geometry puts it; without a window manager the Qt window has none, and the harness
   // sends what a window manager sends when its close box is clicked (WM_DELETE_WINDOW).
@@ -99,12 +116,7 @@ class ProgramSession {
 
  private:
   explicit ProgramSession(SessionConfig config) : config_(std::move(config)) {}
-  bool PrepareWinePrefix(std::string* error);
   bool StartProgram(std::string* error);
-  // The windows at the program's level: the X top levels, or under Wine the children
-  // of the virtual desktop.
-  std::vector<TopLevel> ProgramLevelWindows() const;
-  std::optional<TopLevel> FindMainWindow() const;
   bool LocateWindow(std::string* error);
   void StopAll();
 
@@ -113,7 +125,7 @@ class ProgramSession {
   std::unique_ptr<XDisplay> display_;
   ChildProcess program_;
   ChildProcess clipboard_;
-  int prefix_lock_fd_ = -1;
+  std::unique_ptr<WinePrefix> wine_;
   Window main_window_ = 0;
   WindowLayout layout_;
   bool used_ = false;

@@ -1,0 +1,92 @@
+#include "harness/wine_prefix.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "harness/process.h"
+#include "harness/x_display.h"
+
+namespace yaoheng::e2e {
+namespace {
+
+constexpr char kWineDesktop[] = "yaoheng";
+
+}  // namespace
+
+std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std::string& log,
+                                             std::string* error) {
+  std::unique_ptr<WinePrefix> prefix(new WinePrefix(path));
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  prefix->lock_fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (prefix->lock_fd_ < 0 || flock(prefix->lock_fd_, LOCK_EX) != 0) {
+    if (error != nullptr) *error = "cannot lock the Wine prefix " + path;
+    return nullptr;
+  }
+  if (!prefix->Prepare(log, error)) return nullptr;
+  return prefix;
+}
+
+WinePrefix::~WinePrefix() {
+  if (lock_fd_ < 0) return;
+  if (!stopped_) StopServer("/dev/null");
+  close(lock_fd_);  // releases the lock
+}
+
+std::map<std::string, std::string> WinePrefix::Environment() const {
+  return {{"WINEPREFIX", path_},
+          {"WINEDEBUG", "-all"},
+          // No installer dialogs for .NET or HTML support in a fresh prefix.
+          {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+          // Wine takes the ANSI code page (936) and the CJK fonts from the language.
+          {"LANG", "zh_CN.UTF-8"}};
+}
+
+bool WinePrefix::Prepare(const std::string& log, std::string* error) {
+  // Started in a virtual desktop set in the registry, rather than through `explorer
+  // /desktop`, `wine` hands back the program's own exit status.
+  const std::string marker = path_ + "/yaoheng-desktop";
+  if (std::filesystem::exists(marker)) return true;
+  LaunchOptions setup;
+  setup.environment = Environment();
+  setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  setup.output_file = log;
+  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  const std::vector<std::vector<std::string>> steps = {
+      {"wineboot", "--init"},
+      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", kWineDesktop,
+       "/f"},
+      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", kWineDesktop, "/d",
+       size, "/f"},
+      {"wineserver", "--wait"}};
+  for (const std::vector<std::string>& step : steps) {
+    setup.argv = step;
+    const std::optional<int> status = RunToCompletion(setup, std::chrono::minutes(5), error);
+    if (!status.has_value()) return false;
+    if (*status != 0) {
+      if (error != nullptr) *error = step[0] + " " + step[1] + " failed (log: " + log + ")";
+      return false;
+    }
+  }
+  if (std::FILE* done = std::fopen(marker.c_str(), "w")) std::fclose(done);
+  return true;
+}
+
+void WinePrefix::StopServer(const std::string& log) {
+  LaunchOptions kill;
+  kill.argv = {"wineserver", "-k"};
+  kill.environment = Environment();
+  kill.output_file = log;
+  std::string ignored;
+  RunToCompletion(kill, std::chrono::seconds(30), &ignored);
+  kill.argv = {"wineserver", "--wait"};
+  RunToCompletion(kill, std::chrono::seconds(30), &ignored);
+  stopped_ = true;
+}
+
+}  // namespace yaoheng::e2e

@@ -1,0 +1,38 @@
+// A private Wine prefix for the Windows programs: every program started in it opens
+// inside one virtual desktop of the screen's size on the X server, and `wine
+// program.exe` is the program's own process, handing back its own exit status.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace yaoheng::e2e {
+
+class WinePrefix {
+ public:
+  // Locks the prefix (one user at a time: its wineserver and its virtual desktop are
+  // shared by everything started in it) and makes it on first use; the set-up's output
+  // goes to `log`.
+  static std::unique_ptr<WinePrefix> Open(const std::string& path, const std::string& log,
+                                          std::string* error);
+  ~WinePrefix();  // ends its wineserver, then releases the lock
+  WinePrefix(const WinePrefix&) = delete;
+  WinePrefix& operator=(const WinePrefix&) = delete;
+
+  const std::string& path() const { return path_; }
+  // What every Wine process of the prefix is started with, on top of DISPLAY.
+  std::map<std::string, std::string> Environment() const;
+  // Ends every process of the prefix (its wineserver with them) and waits for that.
+  void StopServer(const std::string& log);
+
+ private:
+  explicit WinePrefix(std::string path) : path_(std::move(path)) {}
+  bool Prepare(const std::string& log, std::string* error);
+
+  std::string path_;
+  int lock_fd_ = -1;
+  bool stopped_ = false;
+};
+
+}  // namespace yaoheng::e2e
