@@ -38,6 +38,12 @@ inline ui::DrawPanel::Settings PanelSettings() {
   return settings;
 }
 
+// A control's rectangle in the client area, as the stored description places it.
+inline QRect StoredRect(UnitId unit) {
+  const platform::ControlDescription& c = *ui::FindControl(ui::MainWindowDescription(), unit);
+  return QRect(c.left, c.top, c.width, c.height);
+}
+
 class ShellStandIn final : public platform::WindowEvents {
  public:
   explicit ShellStandIn(platform::WindowSystem& windows)

@@ -35,15 +35,16 @@ class MainWindowTest : public QObject {
     QVERIFY(window->windowIcon().availableSizes().contains(QSize(72, 72)));
 
     // Where the platform tells its frame the outer size is kept, else the client area
-    // gets what the nominal frame (3 pixels, title bar 23) leaves.
+    // gets what the nominal frame leaves: the panel spans its width and reaches its bottom.
+    const platform::WindowDescription& stored = ui::MainWindowDescription();
     const QMargins frame = window->windowHandle()->frameMargins();
     const QRect outer = window->frameGeometry();
     if (frame.isNull()) {
-      QCOMPARE(window->size(), QSize(408, 193));
+      const QRect panel = StoredRect(ui::kPanelId);
+      QCOMPARE(window->size(), QSize(panel.x() + panel.width(), panel.y() + panel.height()));
     } else {
-      QCOMPARE(outer.size(), QSize(414, 222));
-      QCOMPARE(window->size(),
-               QSize(414 - frame.left() - frame.right(), 222 - frame.top() - frame.bottom()));
+      QCOMPARE(outer.size(), QSize(stored.outer_width, stored.outer_height));
+      QCOMPARE(window->size(), outer.size().shrunkBy(frame));
     }
     const QRect display = window->screen()->geometry();
     QCOMPARE(outer.topLeft(), QPoint((display.width() - outer.width()) / 2,
@@ -55,7 +56,8 @@ class MainWindowTest : public QObject {
       QWidget* widget = shown_->Control(control.id);
       QVERIFY(widget != nullptr);
       QVERIFY(widget->isVisible());
-      QCOMPARE(widget->geometry(), QRect(control.left, control.top, control.width, control.height));
+      QCOMPARE(widget->geometry(), StoredRect(control.id));
+      QVERIFY(shown_->window()->rect().contains(widget->geometry()));
     }
     for (UnitId unit : {ui::kEditBoxId, ui::kLabelId}) {
       const QFont font = shown_->Control(unit)->font();

@@ -64,7 +64,7 @@ class PanelSurfaceTest : public QObject {
 
   void repaintRequest_data() {
     QTest::addColumn<QRect>("area");
-    QTest::newRow("whole panel") << QRect(0, 0, 408, 88);
+    QTest::newRow("whole panel") << QRect(QPoint(), StoredRect(ui::kPanelId).size());
     QTest::newRow("part of the first line") << QRect(10, 2, 60, 6);
   }
 
@@ -93,7 +93,8 @@ class PanelSurfaceTest : public QObject {
           QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
       }
     }
-    if (area.width() < 408) QVERIFY(InkIn(after, 0, line_, kGreen) > 0);
+    if (area.width() < StoredRect(ui::kPanelId).width())
+      QVERIFY(InkIn(after, 0, line_, kGreen) > 0);
     QCOMPARE(panel.TextPos(), pos);
   }
 

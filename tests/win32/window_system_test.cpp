@@ -123,13 +123,18 @@ TEST_F(MainWindowTest, BackgroundIsSilverAndBothIconsAreSet) {
 TEST_F(MainWindowTest, OuterRectIsFixedSizeCentredOnThePrimaryDisplay) {
   RECT outer{};
   ASSERT_TRUE(GetWindowRect(Main(), &outer));
-  EXPECT_EQ(outer.right - outer.left, 414);
-  EXPECT_EQ(outer.bottom - outer.top, 222);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 414) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 222) / 2);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  EXPECT_EQ(width, Description().outer_width);
+  EXPECT_EQ(height, Description().outer_height);
+  // Truncating division, on the whole display.
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirRectanglesStackedInStoredOrder) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(Main(), &client));
   for (const ControlDescription& control : Description().controls) {
     SCOPED_TRACE(control.id);
     const HWND handle = Handle(control.id);
@@ -143,6 +148,9 @@ TEST_F(MainWindowTest, ControlsSitAtTheirRectanglesStackedInStoredOrder) {
     EXPECT_EQ(rect.top, control.top);
     EXPECT_EQ(rect.right - rect.left, control.width);
     EXPECT_EQ(rect.bottom - rect.top, control.height);
+    // Whole inside the client area the frame leaves.
+    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= client.right &&
+                rect.bottom <= client.bottom);
   }
   // Top of the stack first.
   std::vector<UnitId> stack;
@@ -321,8 +329,10 @@ TEST_F(MainWindowTest, FontsFollowTheFontRules) {
 
 TEST_F(MainWindowTest, PanelTellsTheShellAboutRepaintsAndSizeChanges) {
   DrawingSurface& surface = windows_.Surface(kPanelId);
+  const ControlDescription& stored = *ui::FindControl(Description(), kPanelId);
   EXPECT_TRUE(surface.Exists());
-  EXPECT_EQ(surface.ClientSize(), (Size{408, 88}));
+  // The panel has no border: its client area is its whole stored rectangle.
+  EXPECT_EQ(surface.ClientSize(), (Size{stored.width, stored.height}));
   events_.repaints.clear();
 
   const HWND panel = Handle(kPanelId);
@@ -334,11 +344,11 @@ TEST_F(MainWindowTest, PanelTellsTheShellAboutRepaintsAndSizeChanges) {
   EXPECT_EQ(events_.repaints[0].area, (Rect{10, 20, 30, 40}));
 
   const UINT keep = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-  SetWindowPos(panel, nullptr, 0, 0, 408, 88, keep);
+  SetWindowPos(panel, nullptr, 0, 0, stored.width, stored.height, keep);
   EXPECT_TRUE(events_.resized.empty()) << "same size";
-  SetWindowPos(panel, nullptr, 0, 0, 400, 80, keep);
+  SetWindowPos(panel, nullptr, 0, 0, stored.width - 8, stored.height - 8, keep);
   EXPECT_EQ(events_.resized, (std::vector<UnitId>{kPanelId}));
-  EXPECT_EQ(surface.ClientSize(), (Size{400, 80}));
+  EXPECT_EQ(surface.ClientSize(), (Size{stored.width - 8, stored.height - 8}));
 }
 
 struct Closing {
