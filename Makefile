@@ -40,7 +40,7 @@ FUZZ_SECONDS ?= 600
 fuzz: deps
 	cmake --preset linux-asan -DYAOHENG_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build --preset linux-asan
-	ctest --preset linux-asan -R '^fuzz_' --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+	ctest --preset linux-asan -R '^fuzz_'
 
 # Performance figures of both programs from release builds, printed as one table
 # (docs/PERFORMANCE.md keeps the latest). Not part of make test.
