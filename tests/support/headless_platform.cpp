@@ -114,6 +114,7 @@ std::optional<int> ScriptedQueue::TakeAndHandle() {
   queue_.pop_front();
   if (const int* code = std::get_if<int>(&next)) return *code;
   ++handled_;
+  idle_waited_ = 0;
   Handle(std::get<UserAction>(next));
   return std::nullopt;
 }
@@ -129,6 +130,7 @@ void ScriptedQueue::Handle(const UserAction& action) {
             windows_.events->PanelRepaint(ui::kPanelId, repaint.area);
           },
           [&](const TypeName& type) { windows_.edit_text = type.text; },
+          [&](const Call& call) { call.run(); },
           [&](const KeyPress& press) {
             const platform::KeyVerdict verdict =
                 windows_.events->PreTranslateKey(windows_.focused, press.key, press.modifiers);
@@ -170,6 +172,15 @@ void ScriptedQueue::WaitForEvent(std::uint32_t timeout_ms) {
     return !std::holds_alternative<int>(q);
   });
   if (event_waiting) return;
+  // Fake time passes only here: a caller that waits for no time would wait the same
+  // way for ever instead of hanging the test.
+  if (timeout_ms == 0) throw std::logic_error("a wait of no time with no event waiting");
+  if (script_.empty()) {
+    idle_waited_ += std::min(timeout_ms, kLongestIdleWaitMs);
+    if (idle_waited_ > kLongestIdleWaitMs) {
+      throw std::logic_error("the script ran out of events and a pause still waits");
+    }
+  }
   const std::uint32_t deadline = ticks_.now + timeout_ms;
   if (!script_.empty() && static_cast<std::int32_t>(script_.front().tick - deadline) < 0) {
     ticks_.now = script_.front().tick;

@@ -110,7 +110,11 @@ struct KeyPress {
 struct TypeName {
   std::u16string text;
 };
-using UserAction = std::variant<Click, CloseWindow, Repaint, KeyPress, TypeName>;
+// Something the program itself does at that moment, such as reporting a fatal error.
+struct Call {
+  std::function<void()> run;
+};
+using UserAction = std::variant<Click, CloseWindow, Repaint, KeyPress, TypeName, Call>;
 
 class ScriptedQueue final : public platform::EventQueue {
  public:
@@ -124,7 +128,11 @@ class ScriptedQueue final : public platform::EventQueue {
   std::optional<int> TakeAndHandle() override;
   void PostQuit(int code) override;
   // Lets the fake time run to the next scripted action or the timeout: "wait N @tick".
+  // Throws where the wait could never end a pause: a wait of no time with nothing to
+  // hand over, or more than kLongestIdleWaitMs waited after the script ran out.
   void WaitForEvent(std::uint32_t timeout_ms) override;
+  // Far beyond what the deepest nesting of runs still waits once the last action is done.
+  static constexpr std::uint32_t kLongestIdleWaitMs = 10 * 60 * 1000;
 
   bool QuitPending() const;
   // Number of events handled so far (quit requests not counted).
@@ -147,6 +155,8 @@ class ScriptedQueue final : public platform::EventQueue {
   std::deque<Scripted> script_;
   std::deque<Queued> queue_;
   int handled_ = 0;
+  // Fake time waited since the last action was handled with none left to come.
+  std::uint32_t idle_waited_ = 0;
 };
 
 class HeadlessProcess final : public platform::Process {

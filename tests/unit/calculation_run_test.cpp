@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,17 @@ TEST_F(RunTest, TheNameIsTakenAtTheClick) {
   EXPECT_EQ(Drawn()[2], At(Line(14, "00FFFFFF", u"计算完成,你的人品是:7"), 2102));
 }
 
+TEST_F(RunTest, AnEventAtExactlyThePauseLengthDoesNotEndIt) {
+  platform.queue.At(1100, Click{});
+  // 500 ms into each pause: the pause handles it and waits one more tick.
+  platform.queue.At(1600, TypeName{u"x"});
+  platform.queue.At(2101, TypeName{u"y"});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(platform.Only({"wait"}),
+            (Lines{"wait 501 @1100", "wait 1 @1600", "wait 501 @1601", "wait 1 @2101"}));
+  EXPECT_EQ(Drawn()[2], At(Line(14, "00FFFFFF", u"计算完成,你的人品是:11"), 2102));
+}
+
 TEST_F(RunTest, ARepaintDuringAPauseErasesAndLaterLinesGoOnBelow) {
   platform.queue.At(1050, TypeName{u"abc"});
   platform.queue.At(1100, Click{});
@@ -184,6 +197,9 @@ class RecordingHost final : public RunHost {
   Text ReadName() override { return {}; }
   void ProcessPendingEvents() override { log.push_back("events @" + std::to_string(now)); }
   void WaitForEvent(std::uint32_t timeout) override {
+    // A wait of no time, or a wait a minute past any pause these tests make, would go
+    // on for ever: fail instead of growing the log.
+    if (timeout == 0 || now > 60000) throw std::logic_error("the pause never ends");
     log.push_back("wait " + std::to_string(timeout));
     now += timeout;
   }
@@ -208,6 +224,23 @@ TEST(Pause, HandlesEventsTwiceAroundEachCheckAndWaitsForTheRest) {
   run.Pause(10);
   EXPECT_EQ(host.log, (Lines{"events @0", "events @0", "events @0", "events @0", "wait 11",
                              "events @11", "events @11"}));
+}
+
+// A pause that could never end fails the test instead of hanging it.
+TEST(HeadlessQueue, AWaitThatCanNeverEndAPauseThrows) {
+  testing::HeadlessPlatform platform;
+  platform.queue.At(5000, TypeName{u"x"});
+  EXPECT_THROW(platform.queue.WaitForEvent(0), std::logic_error);  // no time would pass
+  // A wait that lets time pass runs to the scripted action.
+  platform.queue.WaitForEvent(9000);
+  EXPECT_EQ(platform.ticks.now, 5000u);
+  ASSERT_EQ(platform.queue.TakeAndHandle(), std::nullopt);
+  const auto wait_for_ever = [&] {
+    for (int i = 0; i < 100000; ++i) platform.queue.WaitForEvent(kPauseMs + 1);
+  };
+  EXPECT_THROW(wait_for_ever(), std::logic_error);
+  // It gave up near ten minutes of fake time, not at once.
+  EXPECT_GT(platform.ticks.now - 5000u, 9u * 60 * 1000);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(FocusOrder, TabIndexAscendingAndLaterStoredFirst) {
 
 TEST(KeyTable, ExactModifiersOnly) {
   const platform::Modifiers none{}, shift{true, false, false}, ctrl{false, true, false},
-      alt{false, false, true}, ctrl_shift{true, true, false};
+      alt{false, false, true}, ctrl_shift{true, true, false}, alt_shift{true, false, true};
   struct Case {
     platform::UnitId focused;
     Key key;
@@ -98,6 +98,8 @@ TEST(KeyTable, ExactModifiersOnly) {
       {kButtonId, Key::kTab, shift, Action::kMoveFocus, kEditBoxId},
       {kEditBoxId, Key::kTab, ctrl, Action::kPass, 0},
       {kEditBoxId, Key::kTab, ctrl_shift, Action::kPass, 0},
+      {kEditBoxId, Key::kTab, alt, Action::kPass, 0},
+      {kButtonId, Key::kTab, alt_shift, Action::kPass, 0},
       {kEditBoxId, Key::kEscape, none, Action::kClose, 0},
       {kButtonId, Key::kEscape, none, Action::kClose, 0},
       {kEditBoxId, Key::kEscape, shift, Action::kPass, 0},

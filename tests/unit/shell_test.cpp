@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/allocation_failure.h"
 #include "support/headless_platform.h"
 #include "ui/main_window.h"
 
@@ -138,13 +139,30 @@ TEST_F(ShellTest, AWindowThatCannotBeCreatedIsAFatalErrorWithANotice) {
   EXPECT_EQ(end_calls, 0);
 }
 
-TEST_F(ShellTest, NoHandlerRunsWhileTheNoticeIsShown) {
-  platform.windows.fail_creation = true;
-  platform.process.while_box_shown = [&] {
-    shell_->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+TEST(ShellFatalError, NoHandlerRunsWhileTheNoticeIsShown) {
+  // One fatal error shows one notice, whether the panel is gone or stands; a click
+  // while the notice is up starts no run (which would draw) and no second notice.
+  struct Case {
+    const char* when;
+    bool window_fails;
+    std::u16string notice;
+  } cases[] = {
+      {"the window cannot be built", true,
+       u"错误 | 运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+      {"an allocation fails with the window up", false,
+       u"错误 | 运行时出错!\r\n\r\n错误信息：分配 64 字节内存失败!\r\n"},
   };
-  EXPECT_EQ(Play(), -1);
-  EXPECT_EQ(Runs(), 0);
+  for (const Case& c : cases) {
+    testing::HeadlessPlatform local;
+    local.windows.fail_creation = c.window_fails;
+    local.queue.At(1500, testing::Call{[] { ReportAllocationFailure(64); }});
+    local.process.while_box_shown = [&] {
+      local.windows.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+    };
+    EXPECT_EQ(local.Play(), -1) << c.when;
+    EXPECT_EQ(local.Only({"box", "fill", "exit"}), (Lines{"box " + ToGbk(c.notice), "exit -1"}))
+        << c.when;
+  }
 }
 
 TEST_F(ShellTest, AFatalErrorDuringARunSkipsTheEndHook) {

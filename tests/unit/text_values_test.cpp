@@ -66,7 +66,8 @@ TEST(TextValues, TextToNumberReadsTheLeadingDecimalNumber) {
     double value;
   } cases[] = {{"12550", 12550.0}, {"48", 48.0},     {"  \t-12.5xyz", -12.5}, {"+7", 7.0},
                {"1e3", 1000.0},   {"abc", 0.0},     {"", 0.0},              {"-", 0.0},
-               {".5", 0.5},       {"12551000", 12551000.0},                 {"--3", 0.0}};
+               {".5", 0.5},       {"12551000", 12551000.0},                 {"--3", 0.0},
+               {"\n\v\f\r7", 7.0}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
 }
 
@@ -104,6 +105,7 @@ TEST(TextValues, ReplaceTextReplacesEveryOccurrenceLeftToRight) {
       {"AbA", "a", "-", "AbA"},        // case matters
       {ToGbk(u"测a"), "\xE2" "a", "!", ToGbk(u"测a")},  // no match on a trail byte
       {ToGbk(u"测-试"), "-", "", ToGbk(u"测试")},
+      {"a-\x81", "-", "", "a\x81"},  // a lead byte with no trail byte ends the text
   };
   for (const Case& c : cases) EXPECT_EQ(ReplaceText(c.text, c.search, c.replacement), c.result);
 }
