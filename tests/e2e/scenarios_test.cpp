@@ -325,7 +325,7 @@ TEST_P(EndToEnd, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
   for (const std::string& name : {std::string("x²"), hostile}) {
     SCOPED_TRACE(name);
     // Select what the box holds, so that the paste replaces it.
-    s().ClickAt(kNameBox.Centre());
+    s().ClickAt(StoredNameBox().Centre());
     s().PressKey(XK_Home);
     s().PressKey(XK_End, {.shift = true});
     const int before = s().ReadNameBox().dark_columns;
