@@ -11,7 +11,8 @@ function(yaoheng_cp936_table dir)
   add_custom_command(
     OUTPUT "${dir}/cp936_table.bin" "${dir}/cp936_table.inc"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
-    COMMAND "${YAOHENG_HOST_CXX}" -std=c++20 -O1 "-I${src}" "${writer_src}"
+    COMMAND "${YAOHENG_HOST_CXX}" -std=c++20 -O1 "-I${PROJECT_BINARY_DIR}/include/platform"
+            "${writer_src}"
             "${src}/platform/posix/codec_iconv.cpp" -o "${writer}"
     COMMAND "${writer}" "${dir}/cp936_table.bin" "${dir}/cp936_table.inc"
     DEPENDS "${writer_src}" "${src}/platform/posix/codec_iconv.cpp" "${src}/platform/codec.h"

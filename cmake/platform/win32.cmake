@@ -1,0 +1,5 @@
+# Windows: the Win32 front end; code page 936 through WideCharToMultiByte, MD5 from CNG.
+set(platform_codec win32/codec_win32.cpp)
+set(platform_digest win32/digest_cng.cpp)
+set(platform_libraries bcrypt)
+set(platform_front_end win32)
