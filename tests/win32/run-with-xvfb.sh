@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs a Windows program under Wine on a private X server that lives as long as the run:
 #   run-with-xvfb.sh PREFIX EXE [ARGS...]
+# With YAOHENG_WINE_DPI set, a new prefix's display is set to that many DPI.
 # Xvfb picks a free display number itself (-displayfd), so runs never collide.
 set -u
 prefix=$1
@@ -45,6 +46,10 @@ REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="1024x768"
 REG
+  if [ -n "${YAOHENG_WINE_DPI:-}" ]; then
+    printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' \
+      "$YAOHENG_WINE_DPI" >>"$work/desktop.reg"
+  fi
   "$run" "$prefix" regedit /S "Z:$work/desktop.reg" && touch "$prefix/.virtual-desktop"
   # The desktop made for regedit is not virtual; the next run must start a new one.
   WINEPREFIX=$prefix wineserver -w

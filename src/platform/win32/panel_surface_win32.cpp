@@ -32,14 +32,14 @@ bool PanelSurface::Exists() const { return panel_ != nullptr && IsWindow(panel_)
 Size PanelSurface::ClientSize() const {
   RECT client{};
   if (!Exists() || !GetClientRect(panel_, &client)) return {};
-  return {client.right - client.left, client.bottom - client.top};
+  return {scale_.ToDesign(client.right - client.left), scale_.ToDesign(client.bottom - client.top)};
 }
 
 void PanelSurface::FillRect(const Rect& area, Colour colour) {
   if (!Exists()) return;
   const WindowDc dc(panel_);
   if (dc.get() == nullptr) return;
-  const RECT rect{area.left, area.top, area.right, area.bottom};
+  const RECT rect = scale_.ToDevice(area);
   HBRUSH brush = CreateSolidBrush(colour);
   ::FillRect(dc.get(), &rect, brush);
   DeleteObject(brush);
@@ -53,7 +53,7 @@ Size PanelSurface::MeasureText(std::string_view gbk) {
   const SelectedFont font(dc.get(), font_);
   SIZE extent{};
   GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
-  return {extent.cx, extent.cy};
+  return {scale_.ToDesign(extent.cx), scale_.ToDesign(extent.cy)};
 }
 
 void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
@@ -67,17 +67,20 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
   SetTextAlign(dc.get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
   // TextOutW draws one line as it stands: no wrapping, no tab expansion; the window DC
   // clips it to the client area.
-  TextOutW(dc.get(), at.x, at.y, text.c_str(), static_cast<int>(text.size()));
+  TextOutW(dc.get(), scale_.ToDevice(at.x), scale_.ToDevice(at.y), text.c_str(),
+           static_cast<int>(text.size()));
 }
 
-void PanelSurface::Attach(HWND panel, HFONT font) {
+void PanelSurface::Attach(HWND panel, HFONT font, DpiScale scale) {
   panel_ = panel;
   font_ = font;
+  scale_ = scale;
 }
 
 void PanelSurface::Detach() {
   panel_ = nullptr;
   font_ = nullptr;
+  scale_ = DpiScale();
 }
 
 }  // namespace yaoheng::platform::win32

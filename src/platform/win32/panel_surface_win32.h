@@ -5,13 +5,16 @@
 
 #include <string_view>
 
+#include "dpi_win32.h"
 #include "platform/ports.h"
 
 namespace yaoheng::platform::win32 {
 
 // The drawing surface of one panel control. Every call takes the panel's device context
 // with GetDC, selects the panel's font, draws and releases the context again, so what
-// it draws is on the screen when it returns, also outside WM_PAINT.
+// it draws is on the screen when it returns, also outside WM_PAINT. Positions and sizes
+// cross it in the description's 96-DPI pixels; the surface maps them to the panel's
+// device pixels.
 class PanelSurface final : public DrawingSurface {
  public:
   bool Exists() const override;
@@ -20,13 +23,15 @@ class PanelSurface final : public DrawingSurface {
   Size MeasureText(std::string_view gbk) override;
   void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
 
-  // Binds the surface to its native control and the font the control owns.
-  void Attach(HWND panel, HFONT font);
+  // Binds the surface to its native control, the font the control owns and the scale
+  // of the monitor it is on.
+  void Attach(HWND panel, HFONT font, DpiScale scale);
   void Detach();
 
  private:
   HWND panel_ = nullptr;
   HFONT font_ = nullptr;
+  DpiScale scale_;
 };
 
 }  // namespace yaoheng::platform::win32

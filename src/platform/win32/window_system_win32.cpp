@@ -1,5 +1,7 @@
 #include "window_system_win32.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +16,10 @@ namespace {
 constexpr wchar_t kMainWindowClass[] = L"YaohengMainWindow";
 constexpr wchar_t kLabelClass[] = L"YaohengTransLabel";
 constexpr wchar_t kPanelClass[] = L"YaohengDrawPanel";
+// A fixed dialog frame with a title bar, a system menu and its close box, and no
+// minimise or maximise box. The controls are excluded from the window's own painting,
+// so the silver never flashes over the black panel.
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 LOGFONTW ToLogFont(const LogFont& font) {
   LOGFONTW record{};
@@ -35,9 +41,18 @@ LOGFONTW ToLogFont(const LogFont& font) {
   return record;
 }
 
-LOGFONTW DefaultGuiLogFont() {
+// The record of the system's default GUI font as it would be made for `dpi`. The stock
+// object is made for the system's DPI; for another scale the same face is scaled from
+// its size at 96 DPI, as the system scales its own fonts, so the face never changes.
+LOGFONTW DefaultGuiLogFont(UINT dpi) {
   LOGFONTW record{};
   GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(record), &record);
+  const int system_dpi = static_cast<int>(SystemDpi());
+  if (static_cast<int>(dpi) != system_dpi) {
+    const DpiScale scale(dpi);
+    record.lfHeight = scale.ToDevice(MulDiv(record.lfHeight, kDesignDpi, system_dpi));
+    record.lfWidth = scale.ToDevice(MulDiv(record.lfWidth, kDesignDpi, system_dpi));
+  }
   return record;
 }
 
@@ -83,6 +98,8 @@ WindowSystemWin32::~WindowSystemWin32() {
   if (main_background_ != nullptr) DeleteObject(main_background_);
   if (large_icon_ != nullptr) DestroyIcon(large_icon_);
   if (small_icon_ != nullptr) DestroyIcon(small_icon_);
+  if (dpi_large_icon_ != nullptr) DestroyIcon(dpi_large_icon_);
+  if (dpi_small_icon_ != nullptr) DestroyIcon(dpi_small_icon_);
 }
 
 bool WindowSystemWin32::RegisterClasses(Colour background) {
@@ -138,15 +155,27 @@ bool WindowSystemWin32::CreateMainWindow(const WindowDescription& description,
   main_id_ = description.id;
   destroying_silently_ = false;
   remembered_focus_ = nullptr;
+  // The themed EDIT and BUTTON classes of Common Controls 6, which the manifest asks for.
+  const INITCOMMONCONTROLSEX common_controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common_controls);
   if (!RegisterClasses(description.background)) return false;
+  outer_width_ = description.outer_width;
+  outer_height_ = description.outer_height;
+  // Laid out for the monitor it opens on: the primary one, where it is centred.
+  scale_ = DpiScale(DpiForPrimaryMonitor());
+  controls_.clear();
+  for (const ControlDescription& stored : description.controls) {
+    auto control = std::make_unique<Control>();
+    control->description = stored;
+    control->system = this;
+    controls_.push_back(std::move(control));
+  }
 
-  // A fixed dialog frame with a title bar, a system menu and its close box, and no
-  // minimise or maximise box. The controls are excluded from the window's own painting,
-  // so the silver never flashes over the black panel.
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD style = kMainStyle;
   const DWORD ex_style = description.always_on_top ? WS_EX_TOPMOST : 0;
-  const int width = description.outer_width;
-  const int height = description.outer_height;
+  const SIZE outer_size = OuterSize();
+  const int width = outer_size.cx;
+  const int height = outer_size.cy;
   // Centred on the whole primary display; int division truncates toward zero.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -162,14 +191,8 @@ bool WindowSystemWin32::CreateMainWindow(const WindowDescription& description,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RemoveSizingCommands();
+  SetIcons();
 
-  controls_.clear();
-  for (const ControlDescription& stored : description.controls) {
-    auto control = std::make_unique<Control>();
-    control->description = stored;
-    control->system = this;
-    controls_.push_back(std::move(control));
-  }
   // Created hidden, in reverse stored order...
   for (std::size_t i = controls_.size(); i-- > 0;) {
     if (!CreateControl(*controls_[i], static_cast<int>(i) + 1)) {
@@ -186,6 +209,116 @@ bool WindowSystemWin32::CreateMainWindow(const WindowDescription& description,
     if (control->description.visible) ShowWindow(control->handle, SW_SHOWNA);
   }
   return true;
+}
+
+RECT WindowSystemWin32::DeviceRect(const ControlDescription& stored) const {
+  const int left = scale_.ToDevice(stored.left);
+  const int top = scale_.ToDevice(stored.top);
+  return {left, top, left + scale_.ToDevice(stored.width), top + scale_.ToDevice(stored.height)};
+}
+
+SIZE WindowSystemWin32::OuterSize() const {
+  if (scale_.dpi() == kDesignDpi) return {outer_width_, outer_height_};
+  SIZE size{scale_.ToDevice(outer_width_), scale_.ToDevice(outer_height_)};
+  // The frame does not grow in proportion on every system: the client area must still
+  // hold every control.
+  RECT needed{0, 0, 0, 0};
+  for (const auto& control : controls_) {
+    const RECT rect = DeviceRect(control->description);
+    needed.right = std::max(needed.right, rect.right);
+    needed.bottom = std::max(needed.bottom, rect.bottom);
+  }
+  const RECT outer = OuterForClient(needed, kMainStyle, 0, scale_.dpi());
+  size.cx = std::max(size.cx, outer.right - outer.left);
+  size.cy = std::max(size.cy, outer.bottom - outer.top);
+  return size;
+}
+
+void WindowSystemWin32::MakeControlFont(Control& control) {
+  const ControlDescription& stored = control.description;
+  HFONT made = nullptr;
+  if (stored.font.has_value()) {
+    LOGFONTW record = ToLogFont(*stored.font);
+    record.lfHeight = scale_.ToDevice(record.lfHeight);
+    record.lfWidth = scale_.ToDevice(record.lfWidth);
+    made = MakeFont(record);
+  } else if (stored.type == UnitType::kDrawPanel) {
+    // The panel draws in the default GUI font remade with the font rules above; the
+    // object is made once per DPI and used for every text operation.
+    made = MakeFont(DefaultGuiLogFont(scale_.dpi()));
+  } else if (scale_.dpi() != SystemDpi()) {
+    // The other controls use the system's default GUI font itself, or at another DPI
+    // the same face made for it.
+    const LOGFONTW record = DefaultGuiLogFont(scale_.dpi());
+    made = CreateFontIndirectW(&record);
+  }
+  if (control.owns_font) DeleteObject(control.font);
+  control.font = made;
+  control.owns_font = made != nullptr;
+}
+
+void WindowSystemWin32::SetIcons() {
+  // Both icons come from the one 72x72 image, at the sizes the window's DPI asks for.
+  const UINT dpi = scale_.dpi();
+  HICON large = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
+                                              SystemMetricForDpi(SM_CXICON, dpi),
+                                              SystemMetricForDpi(SM_CYICON, dpi), 0));
+  HICON small = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
+                                              SystemMetricForDpi(SM_CXSMICON, dpi),
+                                              SystemMetricForDpi(SM_CYSMICON, dpi), 0));
+  SendMessageW(main_window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+  SendMessageW(main_window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (dpi_large_icon_ != nullptr) DestroyIcon(dpi_large_icon_);
+  if (dpi_small_icon_ != nullptr) DestroyIcon(dpi_small_icon_);
+  dpi_large_icon_ = large;
+  dpi_small_icon_ = small;
+}
+
+void WindowSystemWin32::ApplyDpi(UINT dpi, const RECT& suggested) {
+  scale_ = DpiScale(dpi);
+  SetWindowPos(main_window_, nullptr, suggested.left, suggested.top,
+               suggested.right - suggested.left, suggested.bottom - suggested.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // Where the system does not scale the frame with the window (per-monitor v1), the
+  // suggested rectangle can leave too little client area: grow by what is missing.
+  RECT client{};
+  GetClientRect(main_window_, &client);
+  LONG missing_x = 0;
+  LONG missing_y = 0;
+  for (const auto& control : controls_) {
+    const RECT rect = DeviceRect(control->description);
+    missing_x = std::max(missing_x, rect.right - client.right);
+    missing_y = std::max(missing_y, rect.bottom - client.bottom);
+  }
+  if (missing_x > 0 || missing_y > 0) {
+    SetWindowPos(main_window_, nullptr, 0, 0, suggested.right - suggested.left + missing_x,
+                 suggested.bottom - suggested.top + missing_y,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetIcons();
+  for (const auto& control : controls_) {
+    if (control->handle == nullptr) continue;
+    MakeControlFont(*control);
+    const RECT rect = DeviceRect(control->description);
+    // The panel hears of its new size here (WM_SIZE), so its text position starts over.
+    SetWindowPos(control->handle, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    switch (control->description.type) {
+      case UnitType::kEditBox:
+      case UnitType::kButton:
+        SendMessageW(control->handle, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(FontOrDefault(control->font)), FALSE);
+        break;
+      case UnitType::kDrawPanel:
+        surfaces_[control->description.id].Attach(control->handle, control->font, scale_);
+        break;
+      case UnitType::kTransLabel:
+      case UnitType::kWindow:
+        break;
+    }
+  }
+  // Everything is drawn again at the new scale; the panel turns black, as after any resize.
+  RedrawWindow(main_window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
@@ -216,26 +349,19 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
       return false;
   }
 
-  if (stored.font.has_value()) {
-    control.font = MakeFont(ToLogFont(*stored.font));
-    control.owns_font = control.font != nullptr;
-  } else if (stored.type == UnitType::kDrawPanel) {
-    // The panel draws in the default GUI font remade with the font rules above; the
-    // object is made once and used for every text operation.
-    control.font = MakeFont(DefaultGuiLogFont());
-    control.owns_font = control.font != nullptr;
-  }
+  MakeControlFont(control);
   if (stored.type == UnitType::kEditBox && stored.back_colour != kDefaultColour) {
     control.back_brush = CreateSolidBrush(stored.back_colour);
   }
-  control.size = {stored.width, stored.height};
+  const RECT rect = DeviceRect(stored);
+  control.size = {rect.right - rect.left, rect.bottom - rect.top};
 
   // Our own classes pick up their Control in WM_NCCREATE; EDIT and BUTTON get nothing.
   const bool own_class =
       stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
   const std::wstring caption = ToWide(stored.caption);
-  HWND handle = CreateWindowExW(0, window_class, caption.c_str(), style, stored.left, stored.top,
-                                stored.width, stored.height, main_window_,
+  HWND handle = CreateWindowExW(0, window_class, caption.c_str(), style, rect.left, rect.top,
+                                control.size.width, control.size.height, main_window_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)), instance_,
                                 own_class ? &control : nullptr);
   if (handle == nullptr) return false;
@@ -254,7 +380,7 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
       break;
     case UnitType::kDrawPanel:
       Surface(stored.id);
-      surfaces_[stored.id].Attach(handle, control.font);
+      surfaces_[stored.id].Attach(handle, control.font, scale_);
       break;
     case UnitType::kTransLabel:
     case UnitType::kWindow:
@@ -404,6 +530,10 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
       // The window itself never keeps the focus: it goes on to a control.
       RestoreFocus();
       return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale, or the scale changed.
+      ApplyDpi(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_NCDESTROY: {
       const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -492,9 +622,8 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
       // The shell fills the area through the surface, which draws with a DC of its own;
       // BeginPaint has validated the area already, so no repaint request repeats.
       if (events != nullptr) {
-        const RECT& area = paint.rcPaint;
         events->PanelRepaint(control->description.id,
-                             Rect{area.left, area.top, area.right, area.bottom});
+                             control->system->scale_.CoveringDesign(paint.rcPaint));
       }
       EndPaint(window, &paint);
       return 0;

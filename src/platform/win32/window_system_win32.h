@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dpi_win32.h"
 #include "panel_surface_win32.h"
 #include "platform/description.h"
 #include "platform/ports.h"
@@ -40,6 +41,8 @@ class WindowSystemWin32 final : public WindowSystem {
   HWND main_window() const { return main_window_; }
   // The shell's events; nullptr until CreateMainWindow.
   WindowEvents* events() const { return events_; }
+  // The DPI the window is laid out for: its monitor's, or the last WM_DPICHANGED's.
+  UINT dpi() const { return scale_.dpi(); }
 
  private:
   struct Control {
@@ -61,6 +64,16 @@ class WindowSystemWin32 final : public WindowSystem {
 
   bool RegisterClasses(Colour background);
   bool CreateControl(Control& control, int child_id);
+  // The control's rectangle in the device pixels of the current DPI.
+  RECT DeviceRect(const ControlDescription& stored) const;
+  // The window's outer size at the current DPI.
+  SIZE OuterSize() const;
+  // (Re)makes the control's font for the current DPI; frees the one it replaces.
+  void MakeControlFont(Control& control);
+  // The window's icons at the sizes of the current DPI.
+  void SetIcons();
+  // Lays the window out again for `dpi`, in the outer rectangle the system suggests.
+  void ApplyDpi(UINT dpi, const RECT& suggested);
   void RemoveSizingCommands();
   void RestoreFocus();
   Control* FindControl(HWND window) const;
@@ -73,8 +86,13 @@ class WindowSystemWin32 final : public WindowSystem {
   UnitId main_id_ = 0;
   HWND main_window_ = nullptr;
   HBRUSH main_background_ = nullptr;
-  HICON large_icon_ = nullptr;
+  int outer_width_ = 0;  // at 96 DPI, as described
+  int outer_height_ = 0;
+  DpiScale scale_;
+  HICON large_icon_ = nullptr;  // the class's, at the system's DPI
   HICON small_icon_ = nullptr;
+  HICON dpi_large_icon_ = nullptr;  // the window's, at its own DPI
+  HICON dpi_small_icon_ = nullptr;
   bool classes_registered_ = false;
   // Set by DestroyAll: the windows go without telling the shell.
   bool destroying_silently_ = false;

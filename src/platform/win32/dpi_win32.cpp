@@ -1,0 +1,120 @@
+#include "dpi_win32.h"
+
+#include <algorithm>
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+// user32's per-DPI functions, or nullptr where the system has none.
+struct PerDpiFunctions {
+  UINT(WINAPI* dpi_for_window)(HWND) = nullptr;
+  UINT(WINAPI* dpi_for_system)() = nullptr;
+  int(WINAPI* system_metrics_for_dpi)(int, UINT) = nullptr;
+  BOOL(WINAPI* adjust_rect_for_dpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
+  HRESULT(WINAPI* dpi_for_monitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // shcore
+};
+
+template <typename Function>
+void Resolve(HMODULE module, const char* name, Function& function) {
+  if (module == nullptr) return;
+  // GetProcAddress returns a generic function pointer; the cast through void* is the
+  // documented way to give it its real type.
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const PerDpiFunctions& Functions() {
+  static const PerDpiFunctions functions = [] {
+    PerDpiFunctions found;
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    Resolve(user32, "GetDpiForWindow", found.dpi_for_window);
+    Resolve(user32, "GetDpiForSystem", found.dpi_for_system);
+    Resolve(user32, "GetSystemMetricsForDpi", found.system_metrics_for_dpi);
+    Resolve(user32, "AdjustWindowRectExForDpi", found.adjust_rect_for_dpi);
+    // Stays loaded for the life of the process, as user32 does.
+    const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    Resolve(shcore, "GetDpiForMonitor", found.dpi_for_monitor);
+    return found;
+  }();
+  return functions;
+}
+
+UINT ScreenDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+}  // namespace
+
+Rect DpiScale::CoveringDesign(const RECT& area) const {
+  const auto floor_div = [this](int length) {
+    const long long scaled = static_cast<long long>(length) * kDesignDpi;
+    long long quotient = scaled / dpi_;
+    if (scaled % dpi_ != 0 && scaled < 0) --quotient;
+    return static_cast<int>(quotient);
+  };
+  const auto ceil_div = [this](int length) {
+    const long long scaled = static_cast<long long>(length) * kDesignDpi;
+    long long quotient = scaled / dpi_;
+    if (scaled % dpi_ != 0 && scaled > 0) ++quotient;
+    return static_cast<int>(quotient);
+  };
+  return {floor_div(area.left), floor_div(area.top), ceil_div(area.right), ceil_div(area.bottom)};
+}
+
+UINT DpiForWindow(HWND window) {
+  const auto& functions = Functions();
+  if (functions.dpi_for_window != nullptr && window != nullptr) {
+    const UINT dpi = functions.dpi_for_window(window);
+    if (dpi != 0) return dpi;
+  }
+  return SystemDpi();
+}
+
+UINT DpiForPrimaryMonitor() {
+  const auto& functions = Functions();
+  if (functions.dpi_for_monitor != nullptr) {
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    UINT dpi_x = 0;
+    UINT dpi_y = 0;
+    constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+    if (primary != nullptr &&
+        SUCCEEDED(functions.dpi_for_monitor(primary, kEffectiveDpi, &dpi_x, &dpi_y)) &&
+        dpi_x != 0) {
+      return dpi_x;
+    }
+  }
+  return SystemDpi();
+}
+
+UINT SystemDpi() {
+  const auto& functions = Functions();
+  if (functions.dpi_for_system != nullptr) {
+    const UINT dpi = functions.dpi_for_system();
+    if (dpi != 0) return dpi;
+  }
+  return ScreenDpi();
+}
+
+int SystemMetricForDpi(int index, UINT dpi) {
+  const auto& functions = Functions();
+  if (functions.system_metrics_for_dpi != nullptr) {
+    return functions.system_metrics_for_dpi(index, dpi);
+  }
+  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+}
+
+RECT OuterForClient(const RECT& client, DWORD style, DWORD ex_style, UINT dpi) {
+  RECT outer = client;
+  const auto& functions = Functions();
+  if (functions.adjust_rect_for_dpi != nullptr &&
+      functions.adjust_rect_for_dpi(&outer, style, FALSE, ex_style, dpi)) {
+    return outer;
+  }
+  outer = client;
+  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  return outer;
+}
+
+}  // namespace yaoheng::platform::win32

@@ -1,0 +1,215 @@
+// MainWindow at the display's scale: the window description's 96-DPI lengths come out
+// scaled by dpi/96 in device pixels, the panel's surface still speaks 96-DPI pixels, a
+// DPI change relays the window out, and the controls wear the system's visual style.
+// The same binary runs in prefixes set to 96, 144 and 192 DPI (LogPixels).
+#include <gtest/gtest.h>
+#include <windows.h>
+// After <windows.h>, which it needs.
+#include <uxtheme.h>
+
+#include <string>
+#include <vector>
+
+#include "dpi_win32.h"
+#include "event_queue_win32.h"
+#include "platform/ports.h"
+#include "ui/main_window.h"
+#include "window_system_win32.h"
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+using ui::kButtonId;
+using ui::kEditBoxId;
+using ui::kLabelId;
+using ui::kPanelId;
+
+const WindowDescription& Description() { return ui::MainWindowDescription(); }
+
+const ControlDescription& Stored(UnitId unit) {
+  for (const ControlDescription& control : Description().controls) {
+    if (control.id == unit) return control;
+  }
+  ADD_FAILURE() << "no control " << unit;
+  return Description().controls.front();
+}
+
+class QuietEvents final : public WindowEvents {
+ public:
+  void RaiseEvent(UnitId, EventKind) override {}
+  KeyVerdict PreTranslateKey(UnitId focused, Key key, Modifiers modifiers) override {
+    return ui::PreTranslateKey(Description(), focused, key, modifiers);
+  }
+  UnitId FirstFocus() const override { return ui::FocusOrder(Description()).front(); }
+  void PanelRepaint(UnitId, const Rect& area) override { repaints.push_back(area); }
+  void PanelResized(UnitId panel) override { resized.push_back(panel); }
+  void WindowDestroyed(UnitId) override {}
+
+  std::vector<Rect> repaints;
+  std::vector<UnitId> resized;
+};
+
+class DpiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(windows_.CreateMainWindow(Description(), events_));
+    windows_.ShowMainWindow();
+    Pump();
+  }
+
+  void Pump() {
+    while (queue_.PeekNext() == EventQueue::Next::kOther) queue_.TakeAndHandle();
+  }
+
+  HWND Main() const { return windows_.main_window(); }
+  HWND Handle(UnitId unit) const { return windows_.HandleOf(unit); }
+
+  // Every length the description gives, as the window at `dpi` must show it.
+  void ExpectLaidOutAt(UINT dpi) {
+    SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
+    const auto scaled = [dpi](int length) { return MulDiv(length, static_cast<int>(dpi), 96); };
+    RECT client{};
+    GetClientRect(Main(), &client);
+    for (const ControlDescription& control : Description().controls) {
+      SCOPED_TRACE(control.id);
+      RECT rect{};
+      GetWindowRect(Handle(control.id), &rect);
+      MapWindowPoints(HWND_DESKTOP, Main(), reinterpret_cast<POINT*>(&rect), 2);
+      EXPECT_EQ(rect.left, scaled(control.left));
+      EXPECT_EQ(rect.top, scaled(control.top));
+      EXPECT_EQ(rect.right - rect.left, scaled(control.width));
+      EXPECT_EQ(rect.bottom - rect.top, scaled(control.height));
+      // The frame at this scale leaves room for the whole control.
+      EXPECT_LE(rect.right, client.right);
+      EXPECT_LE(rect.bottom, client.bottom);
+    }
+
+    for (const UnitId unit : {kEditBoxId, kLabelId}) {
+      LOGFONTW record{};
+      GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(unit), WM_GETFONT, 0, 0)),
+                 sizeof(record), &record);
+      EXPECT_EQ(record.lfHeight, scaled(Stored(unit).font->height)) << unit;
+    }
+    // The button and the panel: the system's default GUI font at this scale.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    ASSERT_TRUE(
+        SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi));
+    for (const UnitId unit : {kButtonId, kPanelId}) {
+      LOGFONTW record{};
+      GetObjectW(reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(unit), WM_GETFONT, 0, 0)),
+                 sizeof(record), &record);
+      EXPECT_EQ(record.lfHeight, metrics.lfMessageFont.lfHeight) << unit;
+    }
+
+    // The layers above still see the panel in 96-DPI pixels.
+    EXPECT_EQ(windows_.Surface(kPanelId).ClientSize(),
+              (Size{Stored(kPanelId).width, Stored(kPanelId).height}));
+  }
+
+  QuietEvents events_;
+  WindowSystemWin32 windows_{GetModuleHandleW(nullptr)};
+  EventQueueWin32 queue_{windows_};
+};
+
+Size IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+HICON WindowIcon(HWND window, WPARAM which) {
+  return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+}
+
+// Pixels of `colour` in a device rectangle of the panel, read back from the screen.
+int PixelsOf(HWND panel, const RECT& area, COLORREF colour) {
+  const HDC dc = GetDC(panel);
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      if (GetPixel(dc, x, y) == colour) ++count;
+    }
+  }
+  ReleaseDC(panel, dc);
+  return count;
+}
+
+TEST_F(DpiTest, WindowIsLaidOutAtItsMonitorsScale) {
+  const UINT dpi = GetDpiForWindow(Main());
+  EXPECT_EQ(windows_.dpi(), dpi);
+  ExpectLaidOutAt(dpi);
+  // The outer size scaled too (Wine's frame at each scale leaves room for the panel), and
+  // centred on the primary display in its device pixels.
+  RECT outer{};
+  GetWindowRect(Main(), &outer);
+  EXPECT_EQ(outer.right - outer.left, MulDiv(Description().outer_width, static_cast<int>(dpi), 96));
+  EXPECT_EQ(outer.bottom - outer.top,
+            MulDiv(Description().outer_height, static_cast<int>(dpi), 96));
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2);
+  // Icons at the sizes of this scale.
+  EXPECT_EQ(IconSize(WindowIcon(Main(), ICON_BIG)),
+            (Size{GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CYICON, dpi)}));
+  EXPECT_EQ(
+      IconSize(WindowIcon(Main(), ICON_SMALL)),
+      (Size{GetSystemMetricsForDpi(SM_CXSMICON, dpi), GetSystemMetricsForDpi(SM_CYSMICON, dpi)}));
+}
+
+TEST_F(DpiTest, DpiChangeRelaysTheWindowOutAndItStaysUsable) {
+  const UINT from = windows_.dpi();
+  // Up from 96, down from a larger scale: either way the window stays on the 1024x768 screen.
+  const UINT to = from == 96 ? 144 : 96;
+  RECT outer{};
+  GetWindowRect(Main(), &outer);
+  // What the system suggests: the same top-left corner, the size at the new scale.
+  const RECT suggested{outer.left, outer.top,
+                       outer.left + MulDiv(Description().outer_width, static_cast<int>(to), 96),
+                       outer.top + MulDiv(Description().outer_height, static_cast<int>(to), 96)};
+  events_.resized.clear();
+  SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+  Pump();
+
+  EXPECT_EQ(windows_.dpi(), to);
+  ExpectLaidOutAt(to);
+  // Where the system suggested it; larger only where its frame left too little room.
+  RECT now{};
+  GetWindowRect(Main(), &now);
+  EXPECT_EQ(now.left, suggested.left);
+  EXPECT_EQ(now.top, suggested.top);
+  EXPECT_GE(now.right, suggested.right);
+  EXPECT_GE(now.bottom, suggested.bottom);
+  EXPECT_EQ(
+      IconSize(WindowIcon(Main(), ICON_SMALL)),
+      (Size{GetSystemMetricsForDpi(SM_CXSMICON, to), GetSystemMetricsForDpi(SM_CYSMICON, to)}));
+  // The panel was resized, so its text position starts over, and it was repainted whole.
+  EXPECT_EQ(events_.resized, std::vector<UnitId>{kPanelId});
+  ASSERT_FALSE(events_.repaints.empty());
+  EXPECT_EQ(events_.repaints.back(), (Rect{0, 0, Stored(kPanelId).width, Stored(kPanelId).height}));
+
+  // A line drawn afterwards lands at the new scale: inside the scaled first line band,
+  // in its colour, and nothing of it in the 96-DPI band's lower neighbour.
+  DrawingSurface& surface = windows_.Surface(kPanelId);
+  surface.FillRect({0, 0, surface.ClientSize().width, surface.ClientSize().height}, 0x00000000);
+  constexpr COLORREF kWhite = 0x00FFFFFF;
+  surface.DrawTextAt({4, 20}, "WWWW", kWhite);
+  const Size extent = surface.MeasureText("WWWW");
+  const DpiScale scale(to);
+  const RECT band{0, scale.ToDevice(20), scale.ToDevice(4 + extent.width + 2),
+                  scale.ToDevice(20 + extent.height)};
+  EXPECT_GT(PixelsOf(Handle(kPanelId), band, kWhite), 0);
+  EXPECT_EQ(PixelsOf(Handle(kPanelId), RECT{0, 0, band.right, scale.ToDevice(19)}, kWhite), 0);
+}
+
+TEST_F(DpiTest, EditBoxAndButtonDrawWithTheSystemsVisualStyle) {
+  // Common Controls 6 gives the two system controls a theme; the classic ones have none.
+  EXPECT_NE(GetWindowTheme(Handle(kEditBoxId)), nullptr);
+  EXPECT_NE(GetWindowTheme(Handle(kButtonId)), nullptr);
+}
+
+}  // namespace
+}  // namespace yaoheng::platform::win32
