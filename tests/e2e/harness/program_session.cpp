@@ -168,6 +168,13 @@ bool ProgramSession::LocateWindow(std::string* error) {
                      found->rect.height + static_cast<int>(e[2] + e[3])};
   }
   layout_.has_frame = config_.front_end == FrontEnd::kWine || extents.has_value();
+  // Painted whole, not only the panel: the name box, empty at start, shows nothing dark
+  // but its caret. (Themed controls may paint after the panel.)
+  if (!WaitUntil(WindowDeadline(config_.front_end),
+                 [&] { return ReadNameBox().dark_columns <= 2; })) {
+    if (error != nullptr) *error = "the name box never showed empty and white";
+    return false;
+  }
   // Keys go where X's focus is; without a window manager that is the window under the
   // pointer, so the pointer rests on the panel, which takes no focus from a hover.
   display_->MovePointer(layout_.panel.Centre());
