@@ -55,7 +55,7 @@ class ShellStandIn final : public platform::WindowEvents {
                                        platform::Modifiers modifiers) override {
     return ui::PreTranslateKey(ui::MainWindowDescription(), focused, key, modifiers);
   }
-  UnitId FirstFocus() const override { return ui::FocusOrder(ui::MainWindowDescription()).front(); }
+  UnitId FirstFocus() const override { return first_focus; }
   void PanelRepaint(UnitId, const platform::Rect& area) override {
     repaints.push_back(area);
     panel.Repaint(area);
@@ -64,6 +64,7 @@ class ShellStandIn final : public platform::WindowEvents {
   void WindowDestroyed(UnitId window) override { destroyed.push_back(window); }
 
   ui::DrawPanel panel;
+  UnitId first_focus = ui::FocusOrder(ui::MainWindowDescription()).front();
   std::vector<UnitId> clicks;
   std::vector<platform::Rect> repaints;
   std::vector<UnitId> destroyed;

@@ -100,6 +100,14 @@ class MainWindowTest : public QObject {
     QVERIFY(!edit->hasSelectedText());
   }
 
+  void focusStartsWhereTheShellSays() {
+    // Not the control Qt would pick by itself.
+    shown_ = std::make_unique<ShownWindow>();
+    shown_->shell.first_focus = ui::kButtonId;
+    QVERIFY(shown_->Show());
+    QCOMPARE(shown_->Focused(), ui::kButtonId);
+  }
+
   void keys_data() {
     QTest::addColumn<uint>("start");
     QTest::addColumn<int>("key");
@@ -123,6 +131,8 @@ class MainWindowTest : public QObject {
         << button << int(Qt::Key_Backtab) << shift << edit << false << false;
     QTest::newRow("Ctrl+Tab goes to the box")
         << edit << int(Qt::Key_Tab) << int(Qt::ControlModifier) << edit << false << false;
+    QTest::newRow("Alt+Tab goes to the box")
+        << edit << int(Qt::Key_Tab) << int(Qt::AltModifier) << edit << false << false;
     QTest::newRow("Enter in the box")
         << edit << int(Qt::Key_Return) << none << edit << false << false;
     QTest::newRow("Enter on the button")
@@ -152,6 +162,8 @@ class MainWindowTest : public QObject {
         << button << int(Qt::Key_Escape) << none << 0u << false << true;
     QTest::newRow("Shift+Escape goes to the button")
         << button << int(Qt::Key_Escape) << shift << button << false << false;
+    QTest::newRow("Alt+Escape goes to the box")
+        << edit << int(Qt::Key_Escape) << int(Qt::AltModifier) << edit << false << false;
   }
 
   void keys() {
@@ -179,6 +191,22 @@ class MainWindowTest : public QObject {
       QVERIFY(shown_->shell.destroyed.empty());
       QCOMPARE(shown_->Focused(), focus);
     }
+  }
+
+  void keysOfAnotherWindowAreNotTheMainWindows() {
+    // Such as the error box shown over the main window.
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.setFocus(Qt::OtherFocusReason);
+    QVERIFY(other.hasFocus());
+
+    QTest::keyClick(other.windowHandle(), Qt::Key_Escape);
+
+    QVERIFY(shown_->shell.destroyed.empty());
+    QVERIFY(shown_->windows.Exists(ui::kMainWindowId));
+    QVERIFY(other.isVisible());
   }
 
   void clicks_data() {
