@@ -51,6 +51,30 @@ class MainWindowTest : public QObject {
                                      (display.height() - outer.height()) / 2));
   }
 
+  // A title bar or the window system may ask for these states whatever the window's
+  // flags say; the window goes back to normal at its fixed size and place.
+  void maximisedAndFullScreenAreRefused_data() {
+    QTest::addColumn<int>("requested");
+    QTest::newRow("maximised") << int(Qt::WindowMaximized);
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+    QTest::newRow("both") << int(Qt::WindowMaximized | Qt::WindowFullScreen);
+  }
+  void maximisedAndFullScreenAreRefused() {
+    QFETCH(int, requested);
+    QWidget* window = shown_->window();
+    QWindow* handle = window->windowHandle();
+    const QRect outer = window->frameGeometry();
+    const QSize client = window->size();
+    // As a decoration asks: on the window, not through the widget.
+    handle->setWindowStates(Qt::WindowStates(requested));
+    QTRY_COMPARE(handle->windowStates(), Qt::WindowStates(Qt::WindowNoState));
+    QTRY_COMPARE(window->size(), client);
+    QCOMPARE(window->frameGeometry(), outer);
+    QCOMPARE(window->windowState(), Qt::WindowStates(Qt::WindowNoState));
+    QVERIFY(window->isVisible());
+    QVERIFY(shown_->shell.destroyed.empty());
+  }
+
   void controlsAtTheirRectanglesWithTheirFonts() {
     for (const platform::ControlDescription& control : ui::MainWindowDescription().controls) {
       QWidget* widget = shown_->Control(control.id);

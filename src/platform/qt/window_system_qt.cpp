@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <limits>
 #include <utility>
@@ -85,7 +86,15 @@ QString EditStyleSheet(const ControlDescription& control) {
 
 // MainWindow. Its outer size is the stored one where the window manager tells the
 // frame's extents; without them the client area gets what the nominal frame leaves.
-// Either way the window's outer rectangle is centred on the whole primary screen.
+// Either way the window's outer rectangle is centred on the whole primary screen
+// (where the window system lets a client place itself: not on Wayland).
+//
+// The size is fixed and the window is never maximised or full screen. On X11 the size
+// hints say so and the window manager keeps to them. On Wayland a title bar that Qt
+// draws itself offers maximising anyway, and a compositor may ask for it on its own;
+// there a configured maximised or full-screen size must be obeyed, and Qt refuses any
+// size beyond a window's maximum. So on Wayland the window has no maximum: it obeys,
+// asks at once for the normal state, and takes its fixed size back.
 class MainWindowWidget final : public QWidget {
  public:
   MainWindowWidget(WindowSystemQt& owner, QSize outer, bool always_on_top)
@@ -93,7 +102,8 @@ class MainWindowWidget final : public QWidget {
                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                              (always_on_top ? Qt::WindowStaysOnTopHint : Qt::Widget)),
         owner_(owner),
-        outer_(outer) {
+        outer_(outer),
+        maximum_obeyed_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     Place(QMargins());
   }
 
@@ -101,15 +111,53 @@ class MainWindowWidget final : public QWidget {
   bool event(QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:
+        WatchWindowStates();
+        FitToFrame();
+        break;
       case QEvent::Move:
-      case QEvent::Resize:
       case QEvent::WindowActivate:
         FitToFrame();
+        break;
+      case QEvent::Resize:
+        FitToFrame();
+        KeepFixedSize();
         break;
       default:
         break;
     }
     return QWidget::event(event);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The window system reports the state it has applied; until it reports a normal one
+    // after a refusal, the size it configured still stands.
+    if (watched == watched_window_ && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous() && !(watched_window_->windowStates() & kRefusedStates)) {
+      awaiting_normal_ = false;
+    }
+    return false;
+  }
+
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange && (States() & kRefusedStates)) {
+      awaiting_normal_ = true;
+      // A Wayland compositor may let a request for the normal state pass unanswered
+      // until the configured size has been drawn (weston does); elsewhere at once.
+      if (maximum_obeyed_) {
+        refuse_after_paint_ = true;
+      } else {
+        RefuseLargeStates();
+      }
+    }
+    QWidget::changeEvent(event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QWidget::paintEvent(event);
+    if (!refuse_after_paint_) return;
+    refuse_after_paint_ = false;
+    // After this paint has reached the window system.
+    QTimer::singleShot(0, this, [this] { RefuseLargeStates(); });
   }
 
   void closeEvent(QCloseEvent* event) override {
@@ -120,6 +168,8 @@ class MainWindowWidget final : public QWidget {
   }
 
  private:
+  static constexpr Qt::WindowStates kRefusedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
   // A window manager tells its frame only once the window is mapped: refit then.
   void FitToFrame() {
     const QWindow* handle = windowHandle();
@@ -130,18 +180,23 @@ class MainWindowWidget final : public QWidget {
   }
 
   void Place(const QMargins& frame) {
-    QSize client;
     QSize outer;
     if (frame.isNull()) {
-      client = QSize(outer_.width() - 2 * kNominalBorder,
-                     outer_.height() - kNominalTitleBar - 2 * kNominalBorder);
-      outer = client;
+      client_ = QSize(outer_.width() - 2 * kNominalBorder,
+                      outer_.height() - kNominalTitleBar - 2 * kNominalBorder);
+      outer = client_;
     } else {
-      client = QSize(outer_.width() - frame.left() - frame.right(),
-                     outer_.height() - frame.top() - frame.bottom());
+      client_ = QSize(outer_.width() - frame.left() - frame.right(),
+                      outer_.height() - frame.top() - frame.bottom());
       outer = outer_;
     }
-    setFixedSize(client);
+    if (maximum_obeyed_) {
+      setMinimumSize(client_);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      if (!awaiting_normal_ && !(States() & kRefusedStates)) resize(client_);
+    } else {
+      setFixedSize(client_);
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen != nullptr ? screen->geometry() : QRect();
     // Integer division truncates toward zero, also for a window wider than the display.
@@ -150,9 +205,50 @@ class MainWindowWidget final : public QWidget {
          display.y() + (display.height() - outer.height()) / 2);
   }
 
+  // The window system made the window maximised or full screen (a title-bar button, a
+  // double-click, a key of the compositor): back to the normal state.
+  void RefuseLargeStates() {
+    QWindow* handle = windowHandle();
+    if (handle != nullptr && (handle->windowStates() & kRefusedStates)) {
+      handle->setWindowStates(handle->windowStates() & ~kRefusedStates);
+    }
+  }
+
+  // The window's own record of its state, which the widget's may lag behind.
+  Qt::WindowStates States() const {
+    const QWindow* handle = windowHandle();
+    return handle != nullptr ? handle->windowStates() : windowState();
+  }
+
+  void WatchWindowStates() {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || handle == watched_window_) return;
+    if (watched_window_ != nullptr) watched_window_->removeEventFilter(this);
+    watched_window_ = handle;
+    handle->installEventFilter(this);
+  }
+
+  // Without a maximum the window system may give the window another size, as when an
+  // edge is dragged: the fixed size comes back once the event has been handled.
+  void KeepFixedSize() {
+    if (!maximum_obeyed_ || !NormalAndSettled() || size() == client_) return;
+    QTimer::singleShot(0, this, [this] {
+      if (NormalAndSettled() && size() != client_) resize(client_);
+    });
+  }
+
+  bool NormalAndSettled() const { return !awaiting_normal_ && !(States() & kRefusedStates); }
+
   WindowSystemQt& owner_;
   QSize outer_;
+  QSize client_;
   QMargins fitted_frame_;
+  // The window system's configured size wins over the window's own maximum.
+  const bool maximum_obeyed_;
+  // A refused state has been asked to end and the window system has not yet said so.
+  bool awaiting_normal_ = false;
+  bool refuse_after_paint_ = false;
+  QPointer<QWindow> watched_window_;
 };
 
 WindowSystemQt::WindowSystemQt() : key_filter_(*this) {}
