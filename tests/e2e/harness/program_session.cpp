@@ -61,8 +61,18 @@ std::optional<TopLevel> FindMainWindow(const XDisplay& x, FrontEnd front_end) {
   return std::nullopt;
 }
 
-std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window) {
-  const Rect stored = StoredPanel();
+int ScaledLength(int length, int dpi) {
+  const long long scaled = static_cast<long long>(length) * dpi;
+  return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
+}
+
+Rect Scaled(const Rect& stored, int dpi) {
+  return {ScaledLength(stored.x, dpi), ScaledLength(stored.y, dpi), ScaledLength(stored.width, dpi),
+          ScaledLength(stored.height, dpi)};
+}
+
+std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window, int dpi) {
+  const Rect stored = Scaled(StoredPanel(), dpi);
   const std::vector<Rect> blocks =
       FindBlackBlocks(x.Capture(window.rect), stored.width, stored.height);
   if (blocks.size() != 1) return std::nullopt;
@@ -116,11 +126,15 @@ const char* ProgramSession::FrontEndName() const { return e2e::FrontEndName(conf
 
 bool ProgramSession::StartProgram(std::string* error) {
   if (config_.front_end == FrontEnd::kWine) {
-    wine_ = WinePrefix::Open(config_.wine_prefix, config_.work_dir + "/wineboot.log", error);
+    wine_ = WinePrefix::Open(config_.wine_prefix, config_.work_dir + "/wineboot.log", error,
+                             config_.dpi);
     if (wine_ == nullptr) return false;
   }
   LaunchOptions options =
       ProgramLaunch(config_.front_end, {config_.program}, server_->display_name(), wine_.get());
+  if (config_.front_end == FrontEnd::kQt && config_.dpi != 96) {
+    options.environment["QT_SCALE_FACTOR"] = std::to_string(config_.dpi / 96.0);
+  }
   options.output_file = config_.work_dir + "/program.log";
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
   if (!child.has_value()) return false;
@@ -135,7 +149,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
     if (!program_.Running()) return true;
     found = FindMainWindow(*display_, config_.front_end);
     if (!found.has_value()) return false;
-    place = FindPaintedPanel(*display_, *found);
+    place = FindPaintedPanel(*display_, *found, config_.dpi);
     return place.has_value();
   });
   if (!program_.Running()) {
@@ -148,7 +162,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
   }
   if (!ready || !place.has_value()) {
     if (error != nullptr) {
-      const Rect panel = StoredPanel();
+      const Rect panel = Scaled(StoredPanel(), config_.dpi);
       *error = found.has_value()
                    ? "the window " + RectText(found->rect) + " shows no " +
                          std::to_string(panel.width) + "x" + std::to_string(panel.height) + " panel"
@@ -183,7 +197,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
 
 NameBoxInk ProgramSession::ReadNameBox() const {
   // Inside the border; the caret stands right behind it, one pixel in.
-  const Rect name_box = StoredNameBox();
+  const Rect name_box = Scaled(StoredNameBox(), config_.dpi);
   const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
   const Image box = display_->Capture(InClient(inside));
   NameBoxInk ink;
@@ -219,7 +233,7 @@ void ProgramSession::TypeText(const std::string& text) {
 
 void ProgramSession::ClickAt(Point in_client) {
   used_ = true;
-  display_->Click(InClient(in_client));
+  display_->Click(OnScreen(in_client));
   // Back to the panel, so that the focus rule of the pointer stays the same.
   display_->MovePointer(layout_.panel.Centre());
 }

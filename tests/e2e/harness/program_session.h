@@ -27,7 +27,16 @@ struct SessionConfig {
   std::string program;      // the executable to start
   std::string work_dir;     // logs and runtime files of the harness
   std::string wine_prefix;  // Wine only: a private prefix, made on first use
+  // The display's scale in DPI: Wine's LogPixels (the prefix must be one made for it),
+  // the Qt program's QT_SCALE_FACTOR (dpi / 96). The stored rectangles the session
+  // works with are scaled by it.
+  int dpi = 96;
 };
+
+// A length of the window description (96-DPI pixels) at `dpi`, rounded half away from
+// zero as the Windows program scales its layout.
+int ScaledLength(int length, int dpi);
+Rect Scaled(const Rect& stored, int dpi);
 
 // Where the window stands, in screen coordinates.
 struct WindowLayout {
@@ -55,7 +64,7 @@ struct PanelPlace {
   Rect panel;
   Point client;
 };
-std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window);
+std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window, int dpi = 96);
 
 // What the name box shows: columns of its inside that hold dark (text or caret) pixels.
 struct NameBoxInk {
@@ -80,6 +89,12 @@ class ProgramSession {
   const std::string& display_name() const { return server_->display_name(); }
   const WindowLayout& layout() const { return layout_; }
 
+  int dpi() const { return config_.dpi; }
+  // A point of the client area in the description's pixels, on the screen.
+  Point OnScreen(Point stored) const {
+    return {layout_.client.x + ScaledLength(stored.x, config_.dpi),
+            layout_.client.y + ScaledLength(stored.y, config_.dpi)};
+  }
   Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
   Rect InClient(const Rect& r) const { return r.Offset(layout_.client); }
 
@@ -89,6 +104,7 @@ class ProgramSession {
   // Input; every call marks the session as used.
   void PressKey(unsigned long keysym, Modifiers modifiers = {});
   void TypeText(const std::string& text);
+  // A click at a point given in the description's pixels.
   void ClickAt(Point in_client);
   void ClickButton() { ClickAt(StoredButton().Centre()); }
   // The close box of the title bar: Wine draws one and it is clicked where the frame's

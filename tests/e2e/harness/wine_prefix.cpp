@@ -19,7 +19,7 @@ constexpr char kWineDesktop[] = "yaoheng";
 }  // namespace
 
 std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std::string& log,
-                                             std::string* error) {
+                                             std::string* error, int dpi) {
   std::unique_ptr<WinePrefix> prefix(new WinePrefix(path));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -28,7 +28,7 @@ std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std:
     if (error != nullptr) *error = "cannot lock the Wine prefix " + path;
     return nullptr;
   }
-  if (!prefix->Prepare(log, error)) return nullptr;
+  if (!prefix->Prepare(log, dpi, error)) return nullptr;
   return prefix;
 }
 
@@ -47,7 +47,7 @@ std::map<std::string, std::string> WinePrefix::Environment() const {
           {"LANG", "zh_CN.UTF-8"}};
 }
 
-bool WinePrefix::Prepare(const std::string& log, std::string* error) {
+bool WinePrefix::Prepare(const std::string& log, int dpi, std::string* error) {
   // Started in a virtual desktop set in the registry, rather than through `explorer
   // /desktop`, `wine` hands back the program's own exit status.
   const std::string marker = path_ + "/yaoheng-desktop";
@@ -57,13 +57,18 @@ bool WinePrefix::Prepare(const std::string& log, std::string* error) {
   setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
   setup.output_file = log;
   const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-  const std::vector<std::vector<std::string>> steps = {
+  std::vector<std::vector<std::string>> steps = {
       {"wineboot", "--init"},
       {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", kWineDesktop,
        "/f"},
       {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", kWineDesktop, "/d",
-       size, "/f"},
-      {"wineserver", "--wait"}};
+       size, "/f"}};
+  if (dpi != 96) {
+    // Read when the next wineserver starts: the display's scale, as a user sets it.
+    steps.push_back({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                     "REG_DWORD", "/d", std::to_string(dpi), "/f"});
+  }
+  steps.push_back({"wineserver", "--wait"});
   for (const std::vector<std::string>& step : steps) {
     setup.argv = step;
     const std::optional<int> status = RunToCompletion(setup, std::chrono::minutes(5), error);

@@ -12,10 +12,11 @@ namespace yaoheng::e2e {
 class WinePrefix {
  public:
   // Locks the prefix (one user at a time: its wineserver and its virtual desktop are
-  // shared by everything started in it) and makes it on first use; the set-up's output
-  // goes to `log`.
+  // shared by everything started in it) and makes it on first use, with its display set
+  // to `dpi` (Wine's LogPixels: a prefix keeps the scale it was made with); the set-up's
+  // output goes to `log`.
   static std::unique_ptr<WinePrefix> Open(const std::string& path, const std::string& log,
-                                          std::string* error);
+                                          std::string* error, int dpi = 96);
   ~WinePrefix();  // ends its wineserver, then releases the lock
   WinePrefix(const WinePrefix&) = delete;
   WinePrefix& operator=(const WinePrefix&) = delete;
@@ -28,7 +29,7 @@ class WinePrefix {
 
  private:
   explicit WinePrefix(std::string path) : path_(std::move(path)) {}
-  bool Prepare(const std::string& log, std::string* error);
+  bool Prepare(const std::string& log, int dpi, std::string* error);
 
   std::string path_;
   int lock_fd_ = -1;

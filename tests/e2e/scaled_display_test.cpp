@@ -1,0 +1,97 @@
+// Both programs on a scaled display (150 % and 200 %): the window grows with the scale,
+// and a run for a name shows its four lines whole inside the panel, each in its colour.
+// A picture of each window is kept in the test's output folder.
+// Before any X header: X's macros clash with the ports' names.
+#include "ui/main_window.h"
+// Then the rest.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+#include "harness/expected_run.h"
+#include "harness/panel_reading.h"
+#include "harness/program_session.h"
+#include "harness/stored_window.h"
+
+namespace yaoheng::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+class ScaledDisplay : public ::testing::TestWithParam<std::tuple<FrontEnd, int>> {
+ protected:
+  FrontEnd front_end() const { return std::get<0>(GetParam()); }
+  int dpi() const { return std::get<1>(GetParam()); }
+
+  void SetUp() override {
+    const std::string name =
+        std::string(FrontEndName(front_end())) + "_" + std::to_string(dpi()) + "dpi";
+    SessionConfig config;
+    config.front_end = front_end();
+    config.program =
+        front_end() == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
+    config.work_dir = std::string(YAOHENG_E2E_OUTPUT) + "/ScaledDisplay_" + name;
+    // A prefix is made for one scale.
+    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix-" + std::to_string(dpi());
+    config.dpi = dpi();
+    std::error_code ec;
+    std::filesystem::remove_all(config.work_dir, ec);
+    std::string error;
+    session_ = ProgramSession::Launch(config, &error);
+    ASSERT_NE(session_, nullptr) << error;
+  }
+
+  std::unique_ptr<ProgramSession> session_;
+};
+
+TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
+  ProgramSession& s = *session_;
+  // The panel was found at its scaled size; the controls stand inside the window.
+  const Rect panel = Scaled(StoredPanel(), dpi());
+  EXPECT_EQ(s.layout().panel.width, panel.width);
+  EXPECT_EQ(s.layout().panel.height, panel.height);
+  if (front_end() == FrontEnd::kWine) {
+    // Wine draws the frame: the outer size is the described one, scaled.
+    const platform::WindowDescription& stored = ui::MainWindowDescription();
+    EXPECT_EQ(s.layout().outer.width, ScaledLength(stored.outer_width, dpi()));
+    EXPECT_EQ(s.layout().outer.height, ScaledLength(stored.outer_height, dpi()));
+  }
+  EXPECT_LE(s.layout().panel.Bottom(), s.layout().outer.Bottom());
+
+  const ExpectedRun expected = ExpectRun(NameBytes("abc"));
+  s.ClickAt(StoredNameBox().Centre());
+  s.TypeText("abc");
+  s.ClickButton();
+  PanelReading reading;
+  const bool shown = WaitUntil(seconds(20), [&] {
+    reading = ReadLines(s.CapturePanel(), expected.lines);
+    return reading.matches;
+  });
+  std::string error;
+  const std::string shot = s.work_dir() + "/window.png";
+  EXPECT_TRUE(s.SaveWindowShot(shot, &error)) << error;
+  ASSERT_TRUE(shown) << reading.Describe() << "what it shows:\n"
+                     << DescribeSeenLines(SeeLines(s.CapturePanel()));
+  // Whole: every line's band lies inside the panel, and nothing is drawn below them.
+  for (const BandReading& band : reading.bands) {
+    EXPECT_TRUE(band.required);
+    EXPECT_LE(band.end_row, s.layout().panel.height);
+  }
+  EXPECT_EQ(reading.stray, 0);
+  std::printf("%s at %d DPI: pitch %d, window %s, picture %s\n", FrontEndName(front_end()), dpi(),
+              reading.pitch, RectText(s.layout().outer).c_str(), shot.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScaledDisplay,
+                         ::testing::Combine(::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
+                                            ::testing::Values(144, 192)),
+                         [](const ::testing::TestParamInfo<std::tuple<FrontEnd, int>>& info) {
+                           return std::string(FrontEndName(std::get<0>(info.param))) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "dpi";
+                         });
+
+}  // namespace
+}  // namespace yaoheng::e2e
