@@ -60,6 +60,19 @@ TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
     EXPECT_EQ(s.layout().outer.height, ScaledLength(stored.outer_height, dpi()));
   }
   EXPECT_LE(s.layout().panel.Bottom(), s.layout().outer.Bottom());
+  if (front_end() == FrontEnd::kQt) {
+    // The name box's one-pixel frame lies on whole device pixels: across its top edge a
+    // column shows silver, then black, then white, and no grey of a frame cut in half.
+    const Rect box = Scaled(StoredNameBox(), dpi());
+    const Point top = s.InClient(Point{box.x + box.width / 2, box.y});
+    const Image edge = s.x().Capture({top.x, top.y - 2, 1, 2 + ScaledLength(3, dpi())});
+    for (int y = 0; y < edge.height(); ++y) {
+      const Rgb p = edge.At(0, y);
+      EXPECT_TRUE(p == (Rgb{0xC0, 0xC0, 0xC0}) || p == Rgb{} || p == (Rgb{0xFF, 0xFF, 0xFF}))
+          << "row " << y << " of the frame's edge is " << int{p.r} << "," << int{p.g} << ","
+          << int{p.b};
+    }
+  }
 
   const ExpectedRun expected = ExpectRun(NameBytes("abc"));
   s.ClickAt(StoredNameBox().Centre());

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "name_box_qt.h"
 #include "qt_convert.h"
 
 namespace yaoheng::platform::qt {
@@ -74,13 +75,6 @@ class ButtonWidget final : public QPushButton {
     }
   }
 };
-
-QString EditStyleSheet(const ControlDescription& control) {
-  // A plain one-pixel frame instead of the style's sunken panel.
-  return QStringLiteral("QLineEdit { border: 1px solid black; color: %1; background-color: %2; }")
-      .arg(ToQColor(control.text_colour, Qt::black).name(),
-           ToQColor(control.back_colour, Qt::white).name());
-}
 
 }  // namespace
 
@@ -308,9 +302,10 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
   QWidget* widget = nullptr;
   switch (control.type) {
     case UnitType::kEditBox: {
-      auto* edit = new QLineEdit(parent);
+      // A plain one-pixel frame instead of the style's sunken panel.
+      auto* edit = new NameBox(ToQColor(control.text_colour, Qt::black),
+                               ToQColor(control.back_colour, Qt::white), parent);
       edit->setFont(FontFrom(control.font, default_font));
-      edit->setStyleSheet(EditStyleSheet(control));
       edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       edit->setText(ToQString(control.caption));
       // Qt's default limit of 32767 characters is a limit of its own: lift it to the

@@ -1,0 +1,18 @@
+// The Qt front end's single-line name box: a QLineEdit with a plain one-pixel frame that
+// stays crisp on a scaled display.
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+namespace yaoheng::platform::qt {
+
+class NameBox final : public QLineEdit {
+ public:
+  NameBox(QColor text, QColor background, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace yaoheng::platform::qt
