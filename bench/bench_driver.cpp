@@ -1,22 +1,9 @@
 // The driver of `make bench`: starts both programs and their references on a private X
 // server (the Windows ones under Wine), measures every figure from outside the way a
 // user would see it, and prints one table. Each ratio is taken within one repetition,
-// from the program and its reference started one after the other.
-//
-// Figures, each the median over the repetitions:
-//   CPU per run     user+system CPU of the program (all its threads) from just before
-//                   the click until the comment line shows, minus the same program's
-//                   CPU over an idle stretch of the same length right after.
-//   spin reference  the CPU of bench_spin spinning one second (less its start-up).
-//   pause length    green first line on the screen to score line on the screen.
-//   click to line   button release sent (and taken by the X server) to the green first
-//                   line on the screen.
-//   start-up        process start to the window shown with its controls painted, over
-//                   the same for the bare window of the same toolkit.
-//   peak memory     VmHWM of the program after its runs, over the bare window's after
-//                   the same time on the screen.
-//   size            yaoheng.exe stripped over the bare Win32 window stripped.
-//   score cost      bench_score_cost's medians.
+// from the program and its reference started one after the other; every figure is the
+// median over the repetitions. What each figure is, its goal and how it is read stand
+// once, in the table's rows (`Figures`).
 #include <X11/keysym.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,35 +24,30 @@
 #include <thread>
 #include <vector>
 
+// The ports come in through calc before any X header, whose macros clash with their names.
+#include "calc/calculation_run.h"
 #include "harness/image.h"
 #include "harness/panel_reading.h"
 #include "harness/process.h"
+#include "harness/program_session.h"
+#include "harness/stored_window.h"
+#include "harness/wine_prefix.h"
 #include "harness/x_display.h"
+#include "ui/main_window.h"
 
 namespace yaoheng::bench {
 namespace {
 
 using e2e::ChildProcess;
 using e2e::Clock;
+using e2e::FrontEnd;
 using e2e::Image;
 using e2e::LaunchOptions;
 using e2e::Point;
 using e2e::Rect;
 using e2e::Rgb;
+using e2e::StoredRect;
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t kGreen = 0x0000FF00;
-constexpr std::uint32_t kWhite = 0x00FFFFFF;
-constexpr std::uint32_t kRed = 0x000000FF;
-constexpr Rgb kSilver{0xC0, 0xC0, 0xC0};
-
-// The window's client area and its controls, as the window description places them.
-constexpr int kClientWidth = 408;
-constexpr int kClientHeight = 193;
-constexpr Rect kLabel{16, 14, 40, 32};
-constexpr Rect kNameBox{56, 16, 328, 32};
-constexpr Rect kButton{8, 56, 387, 32};
-constexpr Rect kPanel{0, 105, 408, 88};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -111,14 +93,14 @@ std::optional<double> PeakResidentKb(pid_t pid) {
 }
 
 // Runs a short program to its end and gives its user+system CPU time in ms.
-std::optional<double> ChildCpuMs(const std::vector<std::string>& argv,
-                                 const std::map<std::string, std::string>& environment) {
+std::optional<double> ChildCpuMs(const LaunchOptions& launch) {
   const pid_t pid = fork();
   if (pid < 0) return std::nullopt;
   if (pid == 0) {
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : launch.unset_environment) unsetenv(name.c_str());
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : launch.argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
@@ -168,70 +150,68 @@ bool AllOf(const Image& image, const Rect& area, Rgb colour) {
   return true;
 }
 
-// The client area of the bare window: nothing but its silver background.
-bool BarePainted(const Image& client) {
-  return client.width() == kClientWidth && client.height() == kClientHeight &&
-         AllOf(client, {0, 0, kClientWidth, kClientHeight}, kSilver);
-}
+// What the screen must show of the window, from its stored description.
+struct Looks {
+  Rect client = e2e::LaidOutClientArea();
+  Rect label = StoredRect(ui::kLabelId);
+  Rect name_box = StoredRect(ui::kEditBoxId);
+  Rect button = StoredRect(ui::kButtonId);
+  Rect panel = StoredRect(ui::kPanelId);
+  Rgb background = StoredColour(ui::kMainWindowId);
+  Rgb name_box_colour = StoredColour(ui::kEditBoxId);
+  Rgb panel_colour = StoredColour(ui::kPanelId);
 
-// The program's client area with every control painted: silver between the controls,
-// the label's and the button's captions, the white name box and the black panel.
-bool ProgramPainted(const Image& client) {
-  if (client.width() != kClientWidth || client.height() != kClientHeight) return false;
-  const Rect name_box_right{kNameBox.x + 250, kNameBox.y + 8, 60, kNameBox.height - 16};
-  return AllOf(client, {2, 95, 400, 6}, kSilver) &&
-         AllOf(client, name_box_right, Rgb{0xFF, 0xFF, 0xFF}) &&
-         AllOf(client, kPanel, Rgb{0, 0, 0}) && CountDark(client, kLabel) >= 10 &&
-         CountDark(client, kButton) >= 10;
-}
-
-// The program's window as X sees it (under Wine, inside the virtual desktop), and the
-// top-left corner of its client area: where inside the window the painted controls stand.
-std::optional<Point> LocateClient(const e2e::XDisplay& x) {
-  std::vector<e2e::TopLevel> windows = x.TopLevels();
-  std::vector<e2e::TopLevel> inside;
-  for (const e2e::TopLevel& top : windows) {
-    if (top.viewable && top.rect.width == e2e::kScreenWidth &&
-        top.rect.height == e2e::kScreenHeight) {
-      const std::vector<e2e::TopLevel> children = x.Children(top.window);
-      inside.insert(inside.end(), children.begin(), children.end());
-    }
+  static Rgb StoredColour(platform::UnitId unit) {
+    const platform::WindowDescription& window = ui::MainWindowDescription();
+    return e2e::FromColourRef(unit == window.id ? window.background
+                                                : ui::FindControl(window, unit)->back_colour);
   }
-  windows.insert(windows.end(), inside.begin(), inside.end());
-  for (const e2e::TopLevel& top : windows) {
-    if (!top.viewable || top.title != "\u66dc\u8861\u5323") continue;
-    const Image window = x.Capture(top.rect);
-    // Frame and title bar, if the window has them, are at most this thick.
-    for (int dy = 0; dy <= 40 && dy + kClientHeight <= window.height(); ++dy) {
-      for (int dx = 0; dx <= 10 && dx + kClientWidth <= window.width(); ++dx) {
-        if (ProgramPainted(window.Crop({dx, dy, kClientWidth, kClientHeight}))) {
-          return Point{top.rect.x + dx, top.rect.y + dy};
-        }
-      }
-    }
+  bool ClientSized(const Image& image) const {
+    return image.width() == client.width && image.height() == client.height;
   }
-  return std::nullopt;
-}
 
-// The bare window with only the program's label in it.
-bool LabelPainted(const Image& client) {
-  return client.width() == kClientWidth && client.height() == kClientHeight &&
-         AllOf(client, {0, 60, kClientWidth, kClientHeight - 60}, kSilver) &&
-         CountDark(client, kLabel) >= 10;
-}
+  // The client area of the bare window: nothing but its background.
+  bool BarePainted(const Image& image) const {
+    return ClientSized(image) && AllOf(image, client, background);
+  }
 
+  // The bare window with only the program's label in it: the background below the
+  // label's row.
+  bool LabelPainted(const Image& image) const {
+    const int below = name_box.Bottom() + 12;
+    return ClientSized(image) &&
+           AllOf(image, {0, below, client.width, client.height - below}, background) &&
+           CountDark(image, label) >= 10;
+  }
+
+  // The program's client area with every control painted: the background between the
+  // button and the panel, the label's and the button's captions, the name box's white
+  // (right of where a caret or text would stand) and the black panel.
+  bool ProgramPainted(const Image& image) const {
+    if (!ClientSized(image)) return false;
+    const Rect gap{2, button.Bottom() + 7, client.width - 8, 6};
+    const Rect name_box_right{name_box.x + 250, name_box.y + 8, 60, name_box.height - 16};
+    return AllOf(image, gap, background) && AllOf(image, name_box_right, name_box_colour) &&
+           AllOf(image, panel, panel_colour) && CountDark(image, label) >= 10 &&
+           CountDark(image, button) >= 10;
+  }
+};
+
+constexpr char kQtReference[] = "the bare window showing only the label \"\u540d\u79f0:\"";
+constexpr char kWineReference[] = "the bare window after one MD5 digest from CNG";
+
+// One front end as the bench starts it: the program, its bare window, its spin, and a
+// reference: a bare window with one thing the program needs and a bare window does not
+// (the executable and its arguments; what that thing is: kQtReference, kWineReference).
 struct Program {
-  std::string name;                 // "Qt" or "Wine"
-  std::vector<std::string> runner;  // put before the executable ("wine")
-  std::map<std::string, std::string> environment;
+  FrontEnd front_end = FrontEnd::kQt;
+  const e2e::WinePrefix* wine = nullptr;  // the prefix the Windows programs run in
   std::string program;
   std::string bare;
   std::string spin;
-  bool wine = false;
-  // A bare window with one thing the program needs and a bare window does not (the
-  // executable and its arguments), and what that thing is.
   std::vector<std::string> reference;
-  std::string reference_name;
+
+  std::string name() const { return e2e::FrontEndName(front_end); }
 };
 
 struct Samples {
@@ -254,6 +234,15 @@ struct Samples {
   std::vector<std::string> notes;
 };
 
+// The program's client area on the screen: its window found, then its black panel.
+std::optional<Point> LocateClient(const e2e::XDisplay& x, FrontEnd front_end) {
+  const std::optional<e2e::TopLevel> window = e2e::FindMainWindow(x, front_end);
+  if (!window.has_value()) return std::nullopt;
+  const std::optional<e2e::PanelPlace> place = e2e::FindPaintedPanel(x, *window);
+  if (!place.has_value()) return std::nullopt;
+  return place->client;
+}
+
 class Bench {
  public:
   Bench(e2e::XDisplay& x, std::string display_name, std::string work_dir)
@@ -262,50 +251,43 @@ class Bench {
   // Processes whose CPU counts for the program besides its own (Wine's server and desktop).
   void SetHelpers(std::function<std::vector<pid_t>()> helpers) { helpers_ = std::move(helpers); }
 
-  std::optional<ChildProcess> Start(const Program& p, const std::string& exe,
-                                    const std::string& log) {
-    return Start(p, std::vector<std::string>{exe}, log);
+  LaunchOptions Launch(const Program& p, const std::vector<std::string>& command) const {
+    return e2e::ProgramLaunch(p.front_end, command, display_name_, p.wine);
   }
+
   std::optional<ChildProcess> Start(const Program& p, const std::vector<std::string>& command,
                                     const std::string& log) {
-    const std::string& exe = command.front();
-    LaunchOptions options;
-    options.argv = p.runner;
-    options.argv.insert(options.argv.end(), command.begin(), command.end());
-    options.environment = p.environment;
-    options.environment["DISPLAY"] = display_name_;
-    options.unset_environment = {"WAYLAND_DISPLAY"};
+    LaunchOptions options = Launch(p, command);
     options.output_file = work_dir_ + "/" + log;
     std::string error;
     std::optional<ChildProcess> child = ChildProcess::Start(options, &error);
     if (!child.has_value())
-      std::fprintf(stderr, "bench: cannot start %s: %s\n", exe.c_str(), error.c_str());
+      std::fprintf(stderr, "bench: cannot start %s: %s\n", command.front().c_str(), error.c_str());
     return child;
   }
 
   // Where the client area stands: from the black panel of a first, unmeasured start.
   bool Calibrate(const Program& p) {
-    std::optional<ChildProcess> child = Start(p, p.program, p.name + "-calibrate.log");
+    std::optional<ChildProcess> child = Start(p, {p.program}, p.name() + "-calibrate.log");
     if (!child.has_value()) return false;
     std::optional<Point> client;
     PollUntil(std::chrono::seconds(120), [&] {
-      client = LocateClient(x_);
+      client = LocateClient(x_, p.front_end);
       return client.has_value() || !child->Running();
     });
     if (!client.has_value()) {
-      std::fprintf(stderr, "bench: %s: no window with its panel appeared\n", p.name.c_str());
+      std::fprintf(stderr, "bench: %s: no window with its panel appeared\n", p.name().c_str());
       return false;
     }
     client_ = *client;
-    std::fprintf(stderr, "bench: %s: client area at %d,%d\n", p.name.c_str(), client_.x, client_.y);
+    std::fprintf(stderr, "bench: %s: client area at %d,%d\n", p.name().c_str(), client_.x,
+                 client_.y);
     Close(*child);
     return true;
   }
 
-  Image CaptureClient() const {
-    return x_.Capture({client_.x, client_.y, kClientWidth, kClientHeight});
-  }
-  Image CapturePanel() const { return x_.Capture(kPanel.Offset(client_)); }
+  Image CaptureClient() const { return x_.Capture(looks_.client.Offset(client_)); }
+  Image CapturePanel() const { return x_.Capture(looks_.panel.Offset(client_)); }
 
   void Close(ChildProcess& child) {
     MovePointerToClient();
@@ -318,7 +300,7 @@ class Bench {
   void WaitUntilGone() {
     PollUntil(std::chrono::seconds(10), [&] {
       const Image client = CaptureClient();
-      return !ProgramPainted(client) && !BarePainted(client);
+      return !looks_.ProgramPainted(client) && !looks_.BarePainted(client);
     });
   }
 
@@ -333,15 +315,16 @@ class Bench {
   // memory.
   bool MeasureBare(const Program& p, double* startup_ms, double* peak_kb, bool reference = false) {
     const auto started = Clock::now();
-    std::optional<ChildProcess> child = reference ? Start(p, p.reference, p.name + "-reference.log")
-                                                  : Start(p, p.bare, p.name + "-bare.log");
+    std::optional<ChildProcess> child = reference
+                                            ? Start(p, p.reference, p.name() + "-reference.log")
+                                            : Start(p, {p.bare}, p.name() + "-bare.log");
     if (!child.has_value()) return false;
     const auto painted = PollUntil(std::chrono::seconds(60), [&] {
       const Image client = CaptureClient();
-      return BarePainted(client) || (reference && LabelPainted(client));
+      return looks_.BarePainted(client) || (reference && looks_.LabelPainted(client));
     });
     if (!painted.has_value()) {
-      std::fprintf(stderr, "bench: %s: the bare window did not appear\n", p.name.c_str());
+      std::fprintf(stderr, "bench: %s: the bare window did not appear\n", p.name().c_str());
       child->Stop();
       return false;
     }
@@ -356,12 +339,12 @@ class Bench {
   // One start of the program with `runs` runs.
   bool MeasureProgram(const Program& p, int runs, Samples& s, double* startup_ms, double* peak_kb) {
     const auto started = Clock::now();
-    std::optional<ChildProcess> child = Start(p, p.program, p.name + "-program.log");
+    std::optional<ChildProcess> child = Start(p, {p.program}, p.name() + "-program.log");
     if (!child.has_value()) return false;
     const auto painted =
-        PollUntil(std::chrono::seconds(60), [&] { return ProgramPainted(CaptureClient()); });
+        PollUntil(std::chrono::seconds(60), [&] { return looks_.ProgramPainted(CaptureClient()); });
     if (!painted.has_value()) {
-      std::fprintf(stderr, "bench: %s: the program's window did not appear\n", p.name.c_str());
+      std::fprintf(stderr, "bench: %s: the program's window did not appear\n", p.name().c_str());
       child->Stop();
       return false;
     }
@@ -377,7 +360,7 @@ class Bench {
     x_.PressKey(XK_Escape);
     const std::optional<int> status = child->WaitForExit(std::chrono::seconds(10));
     if (!status.has_value() || *status != 0) {
-      s.notes.push_back(p.name + ": the program did not end with status 0 after Escape");
+      s.notes.push_back(p.name() + ": the program did not end with status 0 after Escape");
       child->Stop();
       ok = false;
     }
@@ -387,7 +370,8 @@ class Bench {
 
   // A click on the button and the run it plays, watched on the screen.
   bool MeasureRun(const Program& p, pid_t pid, Samples& s) {
-    const Point button = {client_.x + kButton.Centre().x, client_.y + kButton.Centre().y};
+    const Point button = {client_.x + looks_.button.Centre().x,
+                          client_.y + looks_.button.Centre().y};
     // The pointer rests on the button first, so that the click is press and release only.
     x_.MovePointer(button);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -399,21 +383,21 @@ class Bench {
     // Only the green line: the panel has been cleared of whatever an earlier run left.
     const auto green = PollUntil(std::chrono::seconds(10), [&] {
       const std::vector<e2e::SeenLine> lines = e2e::SeeLines(CapturePanel());
-      return lines.size() == 1 && IsLineOf(lines[0], kGreen);
+      return lines.size() == 1 && IsLineOf(lines[0], calc::kGreen);
     });
     const auto white = PollUntil(std::chrono::seconds(10), [&] {
       const std::vector<e2e::SeenLine> lines = e2e::SeeLines(CapturePanel());
-      return lines.size() >= 2 && IsLineOf(lines[1], kWhite);
+      return lines.size() >= 2 && IsLineOf(lines[1], calc::kWhite);
     });
     std::vector<e2e::SeenLine> last;
     const auto comment = PollUntil(std::chrono::seconds(10), [&] {
       last = e2e::SeeLines(CapturePanel());
-      return last.size() >= 4 && IsLineOf(last[2], kRed);
+      return last.size() >= 4 && IsLineOf(last[2], calc::kRed);
     });
     const auto cpu_after = ProcessCpuNs(pid);
     const auto helpers_after = Helpers();
     if (!green || !white || !comment || !cpu_before || !cpu_after) {
-      s.notes.push_back(p.name + ": a run did not show its lines:\n" +
+      s.notes.push_back(p.name() + ": a run did not show its lines:\n" +
                         e2e::DescribeSeenLines(last));
       ++s.failures;
       return false;
@@ -438,7 +422,7 @@ class Bench {
 
   // Keys go where the pointer is when no window manager runs.
   void MovePointerToClient() {
-    x_.MovePointer({client_.x + kPanel.Centre().x, client_.y + kPanel.Centre().y});
+    x_.MovePointer({client_.x + looks_.panel.Centre().x, client_.y + looks_.panel.Centre().y});
   }
 
   static constexpr Clock::duration kOnScreen = std::chrono::milliseconds(4000);
@@ -447,6 +431,7 @@ class Bench {
   e2e::XDisplay& x_;
   std::string display_name_;
   std::string work_dir_;
+  Looks looks_;
   Point client_;
   std::function<std::vector<pid_t>()> helpers_;
 };
@@ -462,7 +447,44 @@ struct Options {
   bool valgrind = true;
 };
 
-// Processes of a Wine prefix other than `except`: its server and its desktop.
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options o;
+  const std::map<std::string, std::string*> texts = {
+      {"--qt-program", &o.qt_program},
+      {"--qt-bare", &o.qt_bare},
+      {"--qt-spin", &o.qt_spin},
+      {"--wine-program", &o.wine_program},
+      {"--wine-bare", &o.wine_bare},
+      {"--wine-bare-cng", &o.wine_bare_cng},
+      {"--wine-spin", &o.wine_spin},
+      {"--score-cost", &o.score_cost},
+      {"--strip", &o.strip},
+      {"--work-dir", &o.work_dir},
+      {"--suppressions", &o.suppressions},
+  };
+  const std::map<std::string, int*> numbers = {{"--repetitions", &o.repetitions},
+                                               {"--runs", &o.runs}};
+  for (int i = 1; i < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (const auto text = texts.find(key); text != texts.end()) {
+      *text->second = value;
+    } else if (const auto number = numbers.find(key); number != numbers.end()) {
+      *number->second = std::atoi(value.c_str());
+    } else if (key == "--valgrind") {
+      o.valgrind = value != "0";
+    } else {
+      std::fprintf(stderr, "bench: unknown option %s\n", key.c_str());
+      return std::nullopt;
+    }
+  }
+  fs::create_directories(o.work_dir);
+  o.work_dir = fs::absolute(o.work_dir).string();
+  return o;
+}
+
+// Processes of a Wine prefix whose CPU counts with the program's: its server and its
+// desktop.
 std::vector<pid_t> WineHelpers(const std::string& prefix, pid_t server) {
   std::vector<pid_t> pids = {server};
   std::error_code ec;
@@ -476,16 +498,6 @@ std::vector<pid_t> WineHelpers(const std::string& prefix, pid_t server) {
     pids.push_back(static_cast<pid_t>(std::stol(name)));
   }
   return pids;
-}
-
-bool RunWineTool(const Program& wine, std::vector<std::string> argv, const std::string& log) {
-  LaunchOptions options;
-  options.argv = std::move(argv);
-  options.environment = wine.environment;
-  options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
-  options.output_file = log;
-  std::string error;
-  return e2e::RunToCompletion(options, std::chrono::minutes(5), &error).value_or(1) == 0;
 }
 
 void MeasureFrontEnd(Bench& bench, const Program& p, const Options& o, Samples& s) {
@@ -515,15 +527,60 @@ void MeasureFrontEnd(Bench& bench, const Program& p, const Options& o, Samples& 
       s.reference_startup_ratio.push_back(reference_ms / bare_ms);
     }
     // The spin reference: one second of spinning less the start of the same program.
-    std::vector<std::string> spin = p.runner, spin0 = p.runner;
-    spin.insert(spin.end(), {p.spin, "1"});
-    spin0.insert(spin0.end(), {p.spin, "0"});
-    const auto full = ChildCpuMs(spin, p.environment);
-    const auto empty = ChildCpuMs(spin0, p.environment);
+    const auto full = ChildCpuMs(bench.Launch(p, {p.spin, "1"}));
+    const auto empty = ChildCpuMs(bench.Launch(p, {p.spin, "0"}));
     if (full && empty) s.spin_ms.push_back(*full - *empty);
     std::fprintf(stderr, "bench: %s %d/%d: start-up %.0f/%.0f ms, memory %.0f/%.0f kB\n",
-                 p.name.c_str(), i + 1, o.repetitions, prog_ms, bare_ms, prog_kb, bare_kb);
+                 p.name().c_str(), i + 1, o.repetitions, prog_ms, bare_ms, prog_kb, bare_kb);
   }
+}
+
+Program QtProgram(const Options& o) {
+  Program p;
+  p.front_end = FrontEnd::kQt;
+  p.program = o.qt_program;
+  p.bare = o.qt_bare;
+  p.spin = o.qt_spin;
+  p.reference = {o.qt_bare, "label"};
+  return p;
+}
+
+Program WineProgram(const Options& o, const e2e::WinePrefix& prefix) {
+  Program p;
+  p.front_end = FrontEnd::kWine;
+  p.wine = &prefix;
+  p.program = o.wine_program;
+  p.bare = o.wine_bare;
+  p.spin = o.wine_spin;
+  if (!o.wine_bare_cng.empty()) p.reference = {o.wine_bare_cng};
+  return p;
+}
+
+// The Windows programs in the harness's prefix, with one wineserver for all the starts,
+// as on a running Windows.
+void MeasureWine(Bench& bench, const Options& o, Samples& s) {
+  std::string error;
+  std::unique_ptr<e2e::WinePrefix> prefix =
+      e2e::WinePrefix::Open(o.work_dir + "/wineprefix", o.work_dir + "/wineboot.log", &error);
+  LaunchOptions server_options;
+  server_options.argv = {"wineserver", "--foreground", "--persistent"};
+  server_options.output_file = o.work_dir + "/wineserver.log";
+  std::optional<ChildProcess> wineserver;
+  if (prefix != nullptr) {
+    server_options.environment = prefix->Environment();
+    wineserver = ChildProcess::Start(server_options, &error);
+  }
+  if (!wineserver.has_value()) {
+    std::fprintf(stderr, "bench: the Wine prefix could not be prepared: %s\n", error.c_str());
+    ++s.failures;
+    return;
+  }
+  const pid_t server_pid = wineserver->pid();
+  bench.SetHelpers([path = prefix->path(), server_pid] { return WineHelpers(path, server_pid); });
+  MeasureFrontEnd(bench, WineProgram(o, *prefix), o, s);
+  bench.SetHelpers(nullptr);
+  prefix->StopServer(o.work_dir + "/wineserver-stop.log");
+  wineserver->WaitForExit(std::chrono::seconds(10));
 }
 
 struct Valgrind {
@@ -538,7 +595,7 @@ Valgrind RunValgrind(e2e::XDisplay& x, const std::string& display_name, const Op
   for (const auto& entry : fs::directory_iterator(o.work_dir)) {
     if (entry.path().filename().string().rfind("valgrind.", 0) == 0) fs::remove(entry.path());
   }
-  LaunchOptions options;
+  LaunchOptions options = e2e::ProgramLaunch(FrontEnd::kQt, {o.qt_program}, display_name, nullptr);
   options.argv = {"valgrind",
                   "--tool=memcheck",
                   "--leak-check=full",
@@ -549,22 +606,24 @@ Valgrind RunValgrind(e2e::XDisplay& x, const std::string& display_name, const Op
                   "--log-file=" + o.work_dir + "/valgrind.%p.log"};
   if (!o.suppressions.empty()) options.argv.push_back("--suppressions=" + o.suppressions);
   options.argv.push_back(o.qt_program);
-  options.environment = {{"DISPLAY", display_name}, {"QT_QPA_PLATFORM", "xcb"}};
   options.output_file = o.work_dir + "/valgrind-program.log";
   std::string error;
   std::optional<ChildProcess> child = ChildProcess::Start(options, &error);
   if (!child.has_value()) return v;
   v.log = o.work_dir + "/valgrind." + std::to_string(child->pid()) + ".log";
+  const Looks looks;
   std::optional<Point> located;
   PollUntil(std::chrono::seconds(180), [&] {
-    located = LocateClient(x);
-    return located.has_value() || !child->Running();
+    located = LocateClient(x, FrontEnd::kQt);
+    return (located.has_value() &&
+            looks.ProgramPainted(x.Capture(looks.client.Offset(*located)))) ||
+           !child->Running();
   });
   if (!located.has_value()) return v;
   const Point client = *located;
-  x.Click({client.x + kButton.Centre().x, client.y + kButton.Centre().y});
+  x.Click({client.x + looks.button.Centre().x, client.y + looks.button.Centre().y});
   PollUntil(std::chrono::seconds(60), [&] {
-    const std::vector<e2e::SeenLine> lines = e2e::SeeLines(x.Capture(kPanel.Offset(client)));
+    const std::vector<e2e::SeenLine> lines = e2e::SeeLines(x.Capture(looks.panel.Offset(client)));
     return lines.size() >= 4;
   });
   x.MovePointer({client.x + 200, client.y + 150});
@@ -639,231 +698,204 @@ std::vector<ScoreCost> RunScoreCost(const Options& o) {
   return result;
 }
 
+// Everything measured, for the table.
+struct Results {
+  Samples qt, wine;
+  std::string wine_reference = "-";
+  Valgrind leaks;
+  bool valgrind_wanted = false;
+  std::optional<double> exe_size, bare_size;
+  std::vector<ScoreCost> score;
+};
+
 std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, format, a, b, c);
   return buffer;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+// What a figure must reach: a value in (above, at_most]; or, without bounds, only a word
+// for what the column shows (nothing is judged then).
+struct Goal {
+  std::optional<double> above;
+  std::optional<double> at_most;
+  std::string unit;  // after the bounds: " ms"
+  std::string word;  // a goal without bounds: "about 1000 ms", "report", "none", "-"
+
+  bool Judged() const { return above.has_value() || at_most.has_value(); }
+  bool Met(double value) const {
+    return (!above || value > *above) && (!at_most || value <= *at_most);
+  }
+  std::string Text() const {
+    if (!Judged()) return word;
+    std::string text;
+    if (above) text = Fmt("> %g", *above);
+    if (at_most) text += (text.empty() ? "" : ", ") + Fmt("<= %g", *at_most);
+    return text + unit;
+  }
+};
+
+// One cell of the table: what it shows and, where the goal judges it, the value judged.
+struct Cell {
+  std::string text;
+  std::optional<double> value;
+};
+// How a figure is read from one front end's samples.
+using Reader = std::function<Cell(const Samples&)>;
+
+enum class Columns { kBoth, kQt, kWine };  // which front ends a figure is taken for
+
+struct Figure {
+  std::string name;
+  Goal goal;
+  Reader read;
+  Columns columns = Columns::kBoth;
+};
+
+// A figure taken once, outside the front end's samples.
+Reader Fixed(std::string text, std::optional<double> value = std::nullopt) {
+  return [cell = Cell{std::move(text), value}](const Samples&) { return cell; };
+}
+// The median of one series: "2.0 ms".
+Reader MedianOf(std::vector<double> Samples::*series, const char* format) {
+  return [series, format](const Samples& s) {
+    const std::vector<double>& v = s.*series;
+    if (v.empty()) return Cell{"n/a", std::nullopt};
+    return Cell{Fmt(format, Median(v)), Median(v)};
+  };
+}
+// A ratio and the two series it pairs: "1.55 = 36 / 22 ms".
+Reader RatioOf(std::vector<double> Samples::*ratio, std::vector<double> Samples::*a,
+               std::vector<double> Samples::*b, const char* format) {
+  return [=](const Samples& s) {
+    if ((s.*ratio).empty()) return Cell{"n/a", std::nullopt};
+    return Cell{Fmt(format, Median(s.*ratio), Median(s.*a), Median(s.*b)), Median(s.*ratio)};
+  };
+}
+
+Goal AtMost(double limit, std::string unit = "") { return {std::nullopt, limit, unit, ""}; }
+Goal Word(std::string word) { return {std::nullopt, std::nullopt, "", word}; }
+
+// The table's rows: each figure once, with its goal and how it is read.
+std::vector<Figure> Figures(const Results& r) {
+  const char* kStartup = "%.2f = %.0f / %.0f ms";
+  const char* kMemory = "%.2f = %.0f / %.0f kB";
+  std::vector<Figure> figures = {
+      // User+system CPU of the program (all its threads) from just before the click until
+      // the comment line shows, minus the same program's CPU over an idle stretch of the
+      // same length right after.
+      {"CPU per run (program)", AtMost(20, " ms"), MedianOf(&Samples::cpu_ms, "%.1f ms")},
+      {"CPU per run, Wine's server and desktop", Word("-"),
+       MedianOf(&Samples::helper_cpu_ms, "%.1f ms"), Columns::kWine},
+      // The CPU of bench_spin spinning one second, less its start-up.
+      {"spin reference: 1 s of spinning", Word("about 1000 ms"),
+       MedianOf(&Samples::spin_ms, "%.0f ms")},
+      // Green first line on the screen to score line on the screen.
+      {"pause length (green line to score line)",
+       {1000, 1040, " ms", ""},
+       MedianOf(&Samples::pause_ms, "%.1f ms")},
+      // Button release sent (and taken by the X server) to the green first line on the
+      // screen.
+      {"click to first line", AtMost(16, " ms"), MedianOf(&Samples::click_ms, "%.1f ms")},
+      // Process start to the window shown with its controls painted, over the same for
+      // the bare window of the same toolkit.
+      {"start-up / bare window", AtMost(1.2),
+       RatioOf(&Samples::startup_ratio, &Samples::startup_ms, &Samples::bare_startup_ms, kStartup)},
+      // VmHWM of the program after its runs, over the bare window's after the same time
+      // on the screen.
+      {"peak resident memory / bare window", AtMost(1.2),
+       RatioOf(&Samples::memory_ratio, &Samples::memory_kb, &Samples::bare_memory_kb, kMemory)},
+      // What one thing the program needs costs a bare window (no goal: it explains the
+      // misses).
+      {"reference: start-up / bare window (Qt: " + std::string(kQtReference) +
+           "; Wine: " + r.wine_reference + ")",
+       Word("-"),
+       RatioOf(&Samples::reference_startup_ratio, &Samples::reference_startup_ms,
+               &Samples::bare_startup_ms, kStartup)},
+      {"reference: peak resident memory / bare window (same references)", Word("-"),
+       RatioOf(&Samples::reference_memory_ratio, &Samples::reference_memory_kb,
+               &Samples::bare_memory_kb, kMemory)},
+  };
+  // yaoheng.exe stripped over the bare Win32 window stripped.
+  if (r.exe_size && r.bare_size) {
+    const double ratio = *r.exe_size / *r.bare_size;
+    figures.push_back(
+        {"yaoheng.exe stripped / bare Win32 window stripped", AtMost(1.5),
+         Fixed(Fmt("%.1f = %.0f / %.0f bytes", ratio, *r.exe_size, *r.bare_size), ratio),
+         Columns::kWine});
+  }
+  // bench_score_cost's medians.
+  for (const ScoreCost& c : r.score) {
+    figures.push_back(
+        {"score cost, " + c.bytes + "-byte name: ComputeNameScore / MD5 alone", Word("report"),
+         Fixed(Fmt("%.2f = %.0f / %.0f ns", c.ratio, c.score_ns, c.md5_ns)), Columns::kQt});
+  }
+  if (r.leaks.ran) {
+    figures.push_back({"valgrind memcheck, one run: definitely / indirectly lost", Word("none"),
+                       Fixed(r.leaks.definitely + " / " + r.leaks.indirectly + " (possibly lost " +
+                             r.leaks.possibly + "; " + r.leaks.errors + " errors)"),
+                       Columns::kQt});
+  } else if (r.valgrind_wanted) {
+    figures.push_back({"valgrind memcheck", Word("none"),
+                       Fixed("did not complete (see " + r.leaks.log + ")"), Columns::kQt});
+  }
+  return figures;
+}
+
+// A figure's cell for one front end, with the verdict where its goal judges it.
+std::string Show(const Figure& figure, Columns column, const Samples& samples) {
+  if (figure.columns != Columns::kBoth && figure.columns != column) return "-";
+  const Cell cell = figure.read(samples);
+  if (!figure.goal.Judged() || !cell.value.has_value()) return cell.text;
+  return cell.text + (figure.goal.Met(*cell.value) ? " (met)" : " (MISSED)");
+}
+
+void PrintTable(const Results& r, const Options& o) {
+  std::printf("\n| figure | goal | Qt 6 on Xvfb | Win32 under Wine |\n|---|---|---|---|\n");
+  for (const Figure& f : Figures(r)) {
+    std::printf("| %s | %s | %s | %s |\n", f.name.c_str(), f.goal.Text().c_str(),
+                Show(f, Columns::kQt, r.qt).c_str(), Show(f, Columns::kWine, r.wine).c_str());
+  }
+  std::printf(
+      "\nMedians over %d starts of each program and its bare window, %d runs per start "
+      "(runs: Qt %zu, Wine %zu).\n",
+      o.repetitions, o.runs, r.qt.cpu_ms.size(), r.wine.cpu_ms.size());
+  for (const Samples* s : {&r.qt, &r.wine}) {
+    for (const std::string& note : s->notes) std::printf("note: %s\n", note.c_str());
+  }
+}
 
 int Main(int argc, char** argv) {
-  Options o;
-  const std::map<std::string, std::string*> texts = {
-      {"--qt-program", &o.qt_program},
-      {"--qt-bare", &o.qt_bare},
-      {"--qt-spin", &o.qt_spin},
-      {"--wine-program", &o.wine_program},
-      {"--wine-bare", &o.wine_bare},
-      {"--wine-bare-cng", &o.wine_bare_cng},
-      {"--wine-spin", &o.wine_spin},
-      {"--score-cost", &o.score_cost},
-      {"--strip", &o.strip},
-      {"--work-dir", &o.work_dir},
-      {"--suppressions", &o.suppressions},
-  };
-  const std::map<std::string, int*> numbers = {{"--repetitions", &o.repetitions},
-                                               {"--runs", &o.runs}};
-  for (int i = 1; i < argc; i += 2) {
-    const std::string key = argv[i];
-    const std::string value = i + 1 < argc ? argv[i + 1] : "";
-    if (const auto text = texts.find(key); text != texts.end()) {
-      *text->second = value;
-    } else if (const auto number = numbers.find(key); number != numbers.end()) {
-      *number->second = std::atoi(value.c_str());
-    } else if (key == "--valgrind") {
-      o.valgrind = value != "0";
-    } else {
-      std::fprintf(stderr, "bench: unknown option %s\n", key.c_str());
-      return 2;
-    }
-  }
-  fs::create_directories(o.work_dir);
-  o.work_dir = fs::absolute(o.work_dir).string();
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options.has_value()) return 2;
+  const Options& o = *options;
 
   std::string error;
   std::unique_ptr<e2e::XServer> server = e2e::XServer::Start(o.work_dir + "/xvfb.log", &error);
-  if (server == nullptr) {
-    std::fprintf(stderr, "bench: %s\n", error.c_str());
-    return 1;
-  }
-  std::unique_ptr<e2e::XDisplay> x = e2e::XDisplay::Open(server->display_name(), &error);
+  std::unique_ptr<e2e::XDisplay> x =
+      server == nullptr ? nullptr : e2e::XDisplay::Open(server->display_name(), &error);
   if (x == nullptr) {
     std::fprintf(stderr, "bench: %s\n", error.c_str());
     return 1;
   }
 
-  Samples qt, wine;
+  Results r;
   Bench bench(*x, server->display_name(), o.work_dir);
-
-  Program qt_program;
-  qt_program.name = "Qt";
-  qt_program.environment = {{"QT_QPA_PLATFORM", "xcb"}, {"LANG", "C.UTF-8"}};
-  qt_program.program = o.qt_program;
-  qt_program.bare = o.qt_bare;
-  qt_program.spin = o.qt_spin;
-  qt_program.reference = {o.qt_bare, "label"};
-  qt_program.reference_name = "the bare window showing only the label \"\u540d\u79f0:\"";
-  if (!o.qt_program.empty()) MeasureFrontEnd(bench, qt_program, o, qt);
-
-  std::string wine_reference_name = "-";
+  if (!o.qt_program.empty()) MeasureFrontEnd(bench, QtProgram(o), o, r.qt);
   if (!o.wine_program.empty()) {
-    const std::string prefix = o.work_dir + "/wineprefix";
-    Program w{"Wine",
-              {"wine"},
-              {{"WINEPREFIX", prefix},
-               {"WINEDEBUG", "-all"},
-               {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-               {"LANG", "zh_CN.UTF-8"}},
-              o.wine_program,
-              o.wine_bare,
-              o.wine_spin,
-              true,
-              {o.wine_bare_cng},
-              "the bare window after one MD5 digest from CNG"};
-    if (o.wine_bare_cng.empty()) w.reference.clear();
-    wine_reference_name = w.reference_name;
-    bool ready = true;
-    if (!fs::exists(prefix + "/system.reg")) {
-      ready = RunWineTool(w, {"wineboot", "--init"}, o.work_dir + "/wineboot.log") &&
-              RunWineTool(w, {"wineserver", "--wait"}, o.work_dir + "/wineboot.log");
-    }
-    // Every program of the prefix opens in one 1024x768 virtual desktop, so that `wine
-    // program.exe` is the program's own process.
-    ready = ready &&
-            RunWineTool(w,
-                        {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop",
-                         "/d", "yaoheng", "/f"},
-                        o.work_dir + "/wine-reg.log") &&
-            RunWineTool(w,
-                        {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v",
-                         "yaoheng", "/d", "1024x768", "/f"},
-                        o.work_dir + "/wine-reg.log") &&
-            RunWineTool(w, {"wineserver", "--wait"}, o.work_dir + "/wine-reg.log");
-    // One server for all the starts, as on a running Windows.
-    LaunchOptions server_options;
-    server_options.argv = {"wineserver", "--foreground", "--persistent"};
-    server_options.environment = w.environment;
-    server_options.output_file = o.work_dir + "/wineserver.log";
-    std::optional<ChildProcess> wineserver;
-    if (ready) wineserver = ChildProcess::Start(server_options, &error);
-    if (wineserver.has_value()) {
-      const pid_t server_pid = wineserver->pid();
-      bench.SetHelpers([prefix, server_pid] { return WineHelpers(prefix, server_pid); });
-      MeasureFrontEnd(bench, w, o, wine);
-      bench.SetHelpers(nullptr);
-      RunWineTool(w, {"wineserver", "-k"}, o.work_dir + "/wineserver-stop.log");
-      wineserver->WaitForExit(std::chrono::seconds(10));
-    } else {
-      std::fprintf(stderr, "bench: the Wine prefix could not be prepared\n");
-      ++wine.failures;
-    }
+    r.wine_reference = kWineReference;
+    MeasureWine(bench, o, r.wine);
   }
-
-  Valgrind leaks;
-  if (o.valgrind && !o.qt_program.empty()) leaks = RunValgrind(*x, server->display_name(), o);
-
-  std::optional<double> exe_size, bare_size;
+  r.valgrind_wanted = o.valgrind && !o.qt_program.empty();
+  if (r.valgrind_wanted) r.leaks = RunValgrind(*x, server->display_name(), o);
   if (!o.wine_program.empty()) {
-    exe_size = StrippedSize(o, o.wine_program, o.work_dir + "/yaoheng.stripped.exe");
-    bare_size = StrippedSize(o, o.wine_bare, o.work_dir + "/bare.stripped.exe");
+    r.exe_size = StrippedSize(o, o.wine_program, o.work_dir + "/yaoheng.stripped.exe");
+    r.bare_size = StrippedSize(o, o.wine_bare, o.work_dir + "/bare.stripped.exe");
   }
-  const std::vector<ScoreCost> score =
-      o.score_cost.empty() ? std::vector<ScoreCost>{} : RunScoreCost(o);
+  if (!o.score_cost.empty()) r.score = RunScoreCost(o);
 
-  // The table.
-  auto cell = [](const std::vector<double>& v, const char* format) {
-    return v.empty() ? std::string("n/a") : Fmt(format, Median(v));
-  };
-  auto pair_cell = [](const std::vector<double>& ratio, const std::vector<double>& a,
-                      const std::vector<double>& b, const char* format) {
-    return ratio.empty() ? std::string("n/a") : Fmt(format, Median(ratio), Median(a), Median(b));
-  };
-  auto verdict = [](const std::vector<double>& v, auto met) {
-    return v.empty() ? "n/a" : Verdict(met(Median(v)));
-  };
-  std::printf("\n| figure | goal | Qt 6 on Xvfb | Win32 under Wine |\n|---|---|---|---|\n");
-  std::printf("| CPU per run (program) | <= 20 ms | %s ms (%s) | %s ms (%s) |\n",
-              cell(qt.cpu_ms, "%.1f").c_str(), verdict(qt.cpu_ms, [](double v) { return v <= 20; }),
-              cell(wine.cpu_ms, "%.1f").c_str(),
-              verdict(wine.cpu_ms, [](double v) { return v <= 20; }));
-  std::printf("| CPU per run, Wine's server and desktop | - | - | %s ms |\n",
-              cell(wine.helper_cpu_ms, "%.1f").c_str());
-  std::printf("| spin reference: 1 s of spinning | about 1000 ms | %s ms | %s ms |\n",
-              cell(qt.spin_ms, "%.0f").c_str(), cell(wine.spin_ms, "%.0f").c_str());
-  auto pause_ok = [](double v) { return v > 1000 && v <= 1040; };
-  std::printf(
-      "| pause length (green line to score line) | > 1000, <= 1040 ms | %s ms (%s) | %s ms (%s) "
-      "|\n",
-      cell(qt.pause_ms, "%.1f").c_str(), verdict(qt.pause_ms, pause_ok),
-      cell(wine.pause_ms, "%.1f").c_str(), verdict(wine.pause_ms, pause_ok));
-  std::printf("| click to first line | <= 16 ms | %s ms (%s) | %s ms (%s) |\n",
-              cell(qt.click_ms, "%.1f").c_str(),
-              verdict(qt.click_ms, [](double v) { return v <= 16; }),
-              cell(wine.click_ms, "%.1f").c_str(),
-              verdict(wine.click_ms, [](double v) { return v <= 16; }));
-  std::printf(
-      "| start-up / bare window | <= 1.2 | %s (%s) | %s (%s) |\n",
-      pair_cell(qt.startup_ratio, qt.startup_ms, qt.bare_startup_ms, "%.2f = %.0f / %.0f ms")
-          .c_str(),
-      verdict(qt.startup_ratio, [](double v) { return v <= 1.2; }),
-      pair_cell(wine.startup_ratio, wine.startup_ms, wine.bare_startup_ms, "%.2f = %.0f / %.0f ms")
-          .c_str(),
-      verdict(wine.startup_ratio, [](double v) { return v <= 1.2; }));
-  std::printf(
-      "| peak resident memory / bare window | <= 1.2 | %s (%s) | %s (%s) |\n",
-      pair_cell(qt.memory_ratio, qt.memory_kb, qt.bare_memory_kb, "%.2f = %.0f / %.0f kB").c_str(),
-      verdict(qt.memory_ratio, [](double v) { return v <= 1.2; }),
-      pair_cell(wine.memory_ratio, wine.memory_kb, wine.bare_memory_kb, "%.2f = %.0f / %.0f kB")
-          .c_str(),
-      verdict(wine.memory_ratio, [](double v) { return v <= 1.2; }));
-  // What one thing the program needs costs a bare window (no goal: it explains the misses).
-  std::printf("| reference: start-up / bare window (Qt: %s; Wine: %s) | - | %s | %s |\n",
-              qt_program.reference_name.c_str(), wine_reference_name.c_str(),
-              pair_cell(qt.reference_startup_ratio, qt.reference_startup_ms, qt.bare_startup_ms,
-                        "%.2f = %.0f / %.0f ms")
-                  .c_str(),
-              pair_cell(wine.reference_startup_ratio, wine.reference_startup_ms,
-                        wine.bare_startup_ms, "%.2f = %.0f / %.0f ms")
-                  .c_str());
-  std::printf("| reference: peak resident memory / bare window (same references) | - | %s | %s |\n",
-              pair_cell(qt.reference_memory_ratio, qt.reference_memory_kb, qt.bare_memory_kb,
-                        "%.2f = %.0f / %.0f kB")
-                  .c_str(),
-              pair_cell(wine.reference_memory_ratio, wine.reference_memory_kb, wine.bare_memory_kb,
-                        "%.2f = %.0f / %.0f kB")
-                  .c_str());
-  if (exe_size && bare_size) {
-    const double ratio = *exe_size / *bare_size;
-    std::printf(
-        "| yaoheng.exe stripped / bare Win32 window stripped | <= 1.5 | - | %.1f = %.0f / %.0f "
-        "bytes (%s) |\n",
-        ratio, *exe_size, *bare_size, Verdict(ratio <= 1.5));
-  }
-  for (const ScoreCost& c : score) {
-    std::printf(
-        "| score cost, %s-byte name: ComputeNameScore / MD5 alone | report | %.2f = %.0f / %.0f ns "
-        "| - |\n",
-        c.bytes.c_str(), c.ratio, c.score_ns, c.md5_ns);
-  }
-  if (leaks.ran) {
-    std::printf(
-        "| valgrind memcheck, one run: definitely / indirectly lost | none | %s / %s (possibly "
-        "lost %s; %s errors) | - |\n",
-        leaks.definitely.c_str(), leaks.indirectly.c_str(), leaks.possibly.c_str(),
-        leaks.errors.c_str());
-  } else if (o.valgrind && !o.qt_program.empty()) {
-    std::printf("| valgrind memcheck | none | did not complete (see %s) | - |\n",
-                leaks.log.c_str());
-  }
-  std::printf(
-      "\nMedians over %d starts of each program and its bare window, %d runs per start "
-      "(runs: Qt %zu, Wine %zu).\n",
-      o.repetitions, o.runs, qt.cpu_ms.size(), wine.cpu_ms.size());
-  for (const Samples* s : {&qt, &wine}) {
-    for (const std::string& note : s->notes) std::printf("note: %s\n", note.c_str());
-  }
-  return qt.failures + wine.failures == 0 ? 0 : 1;
+  PrintTable(r, o);
+  return r.qt.failures + r.wine.failures == 0 ? 0 : 1;
 }
 
 }  // namespace
