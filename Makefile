@@ -4,12 +4,13 @@
 PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             qt6-base-dev libgl-dev libx11-dev libxtst-dev libpng-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
-            fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind
+            fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind \
+            nsis zip unzip dpkg-dev lintian appstream desktop-file-utils
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc
 
-.PHONY: all deps linux windows asan test fuzz bench run clean
+.PHONY: all deps linux windows asan test dist dist-test fuzz bench run clean
 
 all: linux
 
@@ -30,10 +31,21 @@ asan: deps
 	cmake --build --preset linux-asan
 
 # The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
+# The release is made and tested last.
 test: windows linux asan
 	ctest --preset windows
 	ctest --preset linux
 	ctest --preset linux-asan
+	@$(MAKE) --no-print-directory dist-test
+
+# The release in dist/: the Windows zip and installer, the Debian package, SHA256SUMS.
+dist: deps
+	DIST_CONFIGURE_ARGS=-DYAOHENG_WERROR=$(WERROR) ./tools/make-dist.sh dist
+
+# Each artefact installed, run and removed, and the release made a second time to
+# compare. The run player comes from the Linux tree.
+dist-test: dist linux
+	DIST_CONFIGURE_ARGS=-DYAOHENG_WERROR=$(WERROR) ./tests/dist/run.sh
 
 # The fuzz targets for longer than the tests give them (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 600
@@ -57,4 +69,5 @@ run: linux
 	fi
 
 clean:
-	rm -rf build/linux build/windows build/linux-asan
+	rm -rf build/linux build/windows build/linux-asan build/linux-release build/windows-release \
+	  build/dist-test dist
