@@ -1,8 +1,9 @@
-// Plays one run of the Linux program on a private X server, as `make run` does where
-// there is no display: types the name, clicks 计算, waits for the run's last line, keeps
-// a picture of the window and says what the panel showed.
+// Plays one run of the program on a private X server, as `make run` does where there is
+// no display: types the name, clicks 计算, waits for the run's last line, keeps a picture
+// of the window and says what the panel showed. With --wine the program is yaoheng.exe,
+// started under Wine in the given prefix (the release tests run installed copies so).
 //
-//   yaoheng_headless_run PROGRAM NAME OUTPUT.png
+//   yaoheng_headless_run [--wine PREFIX] PROGRAM NAME OUTPUT.png
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,14 +29,21 @@ bool Typeable(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* self = argv[0];
+  SessionConfig config;
+  config.front_end = FrontEnd::kQt;
+  if (argc == 6 && std::string(argv[1]) == "--wine") {
+    config.front_end = FrontEnd::kWine;
+    config.wine_prefix = std::filesystem::absolute(argv[2]).string();
+    argc -= 2;
+    argv += 2;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s PROGRAM NAME OUTPUT.png\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--wine PREFIX] PROGRAM NAME OUTPUT.png\n", self);
     return 2;
   }
   const std::string name = argv[2];
   const std::filesystem::path output = std::filesystem::absolute(argv[3]);
-  SessionConfig config;
-  config.front_end = FrontEnd::kQt;
   config.program = argv[1];
   config.work_dir = (output.parent_path() / "headless-run").string();
   std::string error;

@@ -1,0 +1,53 @@
+# Shared by the release tests: where things are, how a check fails, Wine's settings.
+# Sourced with NAME set to the test's name; the tests run from the repository's root.
+set -eu
+root=$(pwd)
+dist=${DIST:-$root/dist}
+player=${PLAYER:-$root/build/linux/tests/e2e/yaoheng_headless_run}
+work=$root/build/dist-test/$NAME
+# VERSION and the other release values, as the release was made from them.
+. "${DIST_RELEASE_ENV:-$root/build/linux-release/packaging/release.env}"
+zip_file=$dist/yaoheng-$VERSION-windows-x64.zip
+setup_file=$dist/yaoheng-$VERSION-windows-x64-setup.exe
+deb_file=$dist/yaoheng_${VERSION}_amd64.deb
+
+failures=0
+say() { printf '%s: %s\n' "$NAME" "$*"; }
+fail() {
+  say "FAILED: $*"
+  failures=$((failures + 1))
+}
+# check DESCRIPTION COMMAND...: runs the command quietly and says what failed.
+check() {
+  description=$1
+  shift
+  if "$@" >"$work/last-check.log" 2>&1; then
+    say "ok: $description"
+  else
+    fail "$description"
+    sed 's/^/    /' "$work/last-check.log"
+  fi
+}
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    say "$failures check(s) failed"
+    exit 1
+  fi
+  say "passed"
+}
+
+# Wine as the end-to-end harness runs it, and without the menu builder, which would
+# copy shortcuts into the host's own menus.
+use_wine_prefix() {
+  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# play_run [--wine PREFIX] PROGRAM NAME: one run under a private Xvfb; the player
+# fails unless the panel shows the run's lines in their colours.
+play_run() {
+  "$player" "$@" "$work/run.png"
+}
+
+rm -rf "$work"
+mkdir -p "$work"

@@ -1,0 +1,23 @@
+#!/bin/sh
+# The portable zip: it holds one folder with the program, README.txt and LICENSE.txt,
+# and the program started from the unpacked folder under Wine plays a run.
+NAME=zip
+. tests/dist/common.sh
+
+folder=yaoheng-$VERSION
+expected="$folder/yaoheng.exe
+$folder/README.txt
+$folder/LICENSE.txt"
+check "the zip lists the program, README.txt and LICENSE.txt" \
+  test "$(unzip -Z1 "$zip_file")" = "$expected"
+check "the zip unpacks" unzip -q "$zip_file" -d "$work/unpacked"
+program=$work/unpacked/$folder/yaoheng.exe
+check "the program is stripped" sh -c "! x86_64-w64-mingw32-objdump -h '$program' | grep -q debug_info"
+check "README.txt says what it is in Chinese and English, and names the licence" \
+  sh -c "grep -q '人品' '$work/unpacked/$folder/README.txt' && grep -q 'Type a name' '$work/unpacked/$folder/README.txt' && grep -q 'MIT' '$work/unpacked/$folder/README.txt'"
+check "LICENSE.txt is the MIT licence" grep -q 'MIT License' "$work/unpacked/$folder/LICENSE.txt"
+# Unpacked elsewhere and started from there: a name typed through the clipboard, so the
+# Chinese text takes the program's code page 936 path.
+use_wine_prefix "$root/build/dist-test/wineprefix-zip"
+check "the unpacked program plays a run for 曜衡 under Wine" play_run --wine "$WINEPREFIX" "$program" 曜衡
+finish
