@@ -1,7 +1,6 @@
 #include "app/shell.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cstdlib>
 #include <new>
 
@@ -9,6 +8,7 @@
 #include "app/program.h"
 #include "calc/text_values.h"
 #include "platform/codec.h"
+#include "platform/floating_point.h"
 #include "texts/gbk_texts.h"
 #include "ui/main_window.h"
 
@@ -49,8 +49,7 @@ Shell::~Shell() = default;
 
 std::int32_t Shell::StartProgram() {
   InitialiseShell();
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetenv(FE_DFL_ENV);
+  platform::ResetFloatingPoint();
   hooks_.init();
   RegisterEndRoutine(hooks_.end);
   CreateMainWindow();
@@ -138,22 +137,25 @@ void Shell::ProcessPendingEvents() {
   }
 }
 
-void Shell::ReleaseHeld() {
-  // The panel object stays: a fatal error may be reported from inside one of its calls.
+// The bindings go with the description they were made from.
+void Shell::ReleaseDescription() {
   handlers_.clear();
   description_ = nullptr;
-  platform_.windows.DestroyAll();
 }
+
+// The panel object stays: a fatal error may be reported from inside one of its calls.
+void Shell::ReleaseWindows() { platform_.windows.DestroyAll(); }
 
 void Shell::EndNormally() {
   ++events_blocked_;
+  ReleaseDescription();
   {
     // The copy lets the list change while the routines run; it is freed before Exit,
     // which does not return.
     const std::vector<EndRoutine> routines = end_routines_;
     for (const EndRoutine routine : routines) routine();
   }
-  ReleaseHeld();
+  ReleaseWindows();
   platform_.process.Exit(exit_status_);
 }
 
@@ -175,7 +177,8 @@ void Shell::ReportFatalError(std::string_view message_gbk, std::int32_t code) {
     platform_.process.ShowErrorBox(texts::kErrorTitle, ComposeNotice(message_gbk, code));
   }
   end_routines_.clear();
-  ReleaseHeld();
+  ReleaseDescription();
+  ReleaseWindows();
   exit_status_ = -1;
   platform_.process.Exit(-1);
   std::abort();  // Exit does not return on a real platform.

@@ -59,6 +59,7 @@ class Shell final : public platform::WindowEvents, private calc::RunHost {
   std::int32_t exit_status() const { return exit_status_; }
   std::int32_t events_blocked() const { return events_blocked_; }
   bool quit_pending() const { return quit_pending_; }
+  bool description_loaded() const { return description_ != nullptr; }
   // 画板1, once the window description is loaded.
   ui::DrawPanel* panel() { return panel_.get(); }
 
@@ -77,7 +78,8 @@ class Shell final : public platform::WindowEvents, private calc::RunHost {
   void CreateMainWindow();
   void RegisterEndRoutine(EndRoutine routine);
   bool AnyLoadedWindowExists() const;
-  void ReleaseHeld();
+  void ReleaseDescription();
+  void ReleaseWindows();
 
   platform::Platform& platform_;
   Hooks hooks_;

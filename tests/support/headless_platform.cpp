@@ -37,7 +37,9 @@ void RecordingSurface::FillRect(const platform::Rect& area, platform::Colour col
 }
 
 platform::Size RecordingSurface::MeasureText(std::string_view gbk) {
-  return {static_cast<int>(gbk.size()) * kGlyphWidth, kLineHeight};
+  const auto own = heights.find(gbk);
+  return {static_cast<int>(gbk.size()) * kGlyphWidth,
+          own == heights.end() ? kLineHeight : own->second};
 }
 
 void RecordingSurface::DrawTextAt(platform::Point at, std::string_view gbk,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,7 +21,8 @@ struct ProgramExit {
   int status;
 };
 
-// The fake font: every byte is 6 pixels wide, every line 12 pixels high.
+// The fake font: every byte is 6 pixels wide, and a text is 12 pixels high unless the
+// surface's `heights` gives it a height of its own.
 inline constexpr int kGlyphWidth = 6;
 inline constexpr int kLineHeight = 12;
 
@@ -59,6 +61,8 @@ class RecordingSurface final : public platform::DrawingSurface {
     platform::Colour colour;
   };
   std::vector<DrawnText> texts;
+  // Texts that measure higher or lower than kLineHeight.
+  std::map<std::string, int, std::less<>> heights;
 
  private:
   CallLog& log_;

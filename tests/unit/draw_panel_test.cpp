@@ -27,7 +27,8 @@ class DrawPanelTest : public ::testing::Test {
 };
 
 TEST_F(DrawPanelTest, LineBreaksAndSpacing) {
-  // The fake font is 12 pixels high, so lines start 14 pixels apart.
+  // The fake font is 12 pixels high, so lines start 14 pixels apart; "tall" is 20 high.
+  surface().heights = {{"tall", 20}};
   struct Case {
     std::string text;
     std::vector<std::string> drawn;  // "y piece"
@@ -38,11 +39,12 @@ TEST_F(DrawPanelTest, LineBreaksAndSpacing) {
       {"ab\r\ncd", {"0 ab", "14 cd"}, 28},
       {"ab\r\n", {"0 ab"}, 28},
       {"\r\n", {}, 28},
-      {"ab\n\ncd", {"0 ab", "14 cd"}, 28},      // two line feeds: one break
-      {"ab\r\rcd", {"0 ab", "28 cd"}, 42},      // two carriage returns: two breaks
-      {"ab\n\rcd", {"0 ab", "28 cd"}, 42},      // LF then CR: two breaks
+      {"ab\n\ncd", {"0 ab", "14 cd"}, 28},  // two line feeds: one break
+      {"ab\r\rcd", {"0 ab", "28 cd"}, 42},  // two carriage returns: two breaks
+      {"ab\n\rcd", {"0 ab", "28 cd"}, 42},  // LF then CR: two breaks
       {"\nab", {"14 ab"}, 28},
-      {"a\tb", {"0 a\tb"}, 14},                 // no tab expansion, one piece
+      {"a\tb", {"0 a\tb"}, 14},                                // no tab expansion, one piece
+      {"ab\r\ntall\r\ncd", {"0 ab", "14 tall", "36 cd"}, 50},  // each piece its own height
   };
   for (const Case& c : cases) {
     panel.Clear();
@@ -80,8 +82,8 @@ TEST_F(DrawPanelTest, TextColorAppliesToLaterLinesOnly) {
   panel.WriteTextLine("a");
   panel.SetTextColor(0x000000FF);
   panel.WriteTextLine("b");
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"text 0,0 0000FF00 a @1000",
-                                               "text 0,14 000000FF b @1000"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"text 0,0 0000FF00 a @1000", "text 0,14 000000FF b @1000"}));
 }
 
 TEST_F(DrawPanelTest, RepaintFillsTheClippedAreaAndKeepsTheTextPosition) {
@@ -117,7 +119,8 @@ TEST_F(DrawPanelTest, WriteLineHandsTheTextOverUnchanged) {
   const std::string line = ToGbk(u"评论:万众敬仰\r\n");
   WriteLine(panel, line);
   EXPECT_EQ(line, ToGbk(u"评论:万众敬仰\r\n"));
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"text 0,0 00000000 " + ToGbk(u"评论:万众敬仰") + " @1000"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"text 0,0 00000000 " + ToGbk(u"评论:万众敬仰") + " @1000"}));
   EXPECT_EQ(panel.TextPos(), (platform::Point{0, 28}));
 }
 

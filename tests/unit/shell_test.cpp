@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <float.h>
+#endif
+
 #include "app/allocation_failure.h"
+#include "platform/floating_point.h"
 #include "support/headless_platform.h"
 #include "ui/main_window.h"
 
@@ -20,10 +26,40 @@ using testing::KeyPress;
 using testing::ToGbk;
 using Lines = std::vector<std::string>;
 
+// The floating-point exceptions that trap instead of being masked.
+int UnmaskedExceptions() {
+#ifdef _WIN32
+  return static_cast<int>(~_controlfp(0, 0) & _MCW_EM);
+#else
+  return fegetexcept();
+#endif
+}
+
+void UnmaskDivisionByZeroAndInvalid() {
+#ifdef _WIN32
+  _controlfp(_MCW_EM & ~(_EM_ZERODIVIDE | _EM_INVALID), _MCW_EM);
+#else
+  feenableexcept(FE_DIVBYZERO | FE_INVALID);
+#endif
+}
+
+// What the hooks saw of the shell and the floating-point environment.
+const Shell* playing = nullptr;
 int init_calls = 0;
 int end_calls = 0;
-void CountInit() { ++init_calls; }
-void CountEnd() { ++end_calls; }
+double third_at_init = 0;
+int unmasked_at_init = -1;
+bool description_at_end = false;
+void CountInit() {
+  ++init_calls;
+  volatile double one = 1, three = 3;
+  third_at_init = one / three;
+  unmasked_at_init = UnmaskedExceptions();
+}
+void CountEnd() {
+  ++end_calls;
+  description_at_end = playing->description_loaded();
+}
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -33,11 +69,13 @@ class ShellTest : public ::testing::Test {
   int Play() {
     Shell shell(platform.ports, {&CountInit, &CountEnd});
     shell_ = &shell;
+    playing = &shell;
     try {
       shell.StartProgram();
       shell.EndNormally();
     } catch (const testing::ProgramExit& exit) {
       shell_ = nullptr;
+      playing = nullptr;
       return exit.status;
     }
     ADD_FAILURE() << "the program did not end the process";
@@ -78,11 +116,26 @@ TEST(ShellStart, TheProgramFolderOfEitherPlatformsPaths) {
   }
 }
 
+TEST_F(ShellTest, StartsWithTheDefaultFloatingPointEnvironment) {
+  // Whatever the process was started with: round to nearest, every exception masked.
+  std::fesetround(FE_UPWARD);
+  UnmaskDivisionByZeroAndInvalid();
+  platform.queue.At(2000, CloseWindow{});
+  const int status = Play();
+  platform::ResetFloatingPoint();  // for the tests that follow, whatever this one found
+  EXPECT_EQ(status, 0);
+  constexpr double kThird = 1.0 / 3.0;  // folded by the compiler: rounded to nearest
+  EXPECT_EQ(third_at_init, kThird);
+  EXPECT_EQ(unmasked_at_init, 0);
+}
+
 TEST_F(ShellTest, ClosingWhenIdleEndsNormallyAndCallsTheEndHookOnce) {
+  description_at_end = true;
   platform.queue.At(2000, CloseWindow{});
   EXPECT_EQ(Play(), 0);
   EXPECT_EQ(init_calls, 1);
   EXPECT_EQ(end_calls, 1);
+  EXPECT_FALSE(description_at_end) << "the end routines ran before the description was released";
   EXPECT_EQ(platform.Only({"window", "post", "exit", "box"}),
             (Lines{"window destroyed", "post quit 0", "exit 0"}));
 }
