@@ -195,14 +195,12 @@ TEST_P(EndToEnd, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
   s().PressKey(XK_Tab);
   s().PressKey(XK_Return);
   s().PressKey(XK_Tab, {.shift = true});
-  // Some platforms select the whole text when the box gets the focus by the keyboard.
-  s().PressKey(XK_End);
+  // The box keeps its caret at the end and selects nothing: the letter goes after "ab".
   ASSERT_TRUE(TypeIntoBox("c"));
   EXPECT_TRUE(PanelBlack()) << "Enter on the button started a run";
   // Tab twice goes round the two controls and back to the box, never to the panel.
   s().PressKey(XK_Tab);
   s().PressKey(XK_Tab);
-  s().PressKey(XK_End);
   ASSERT_TRUE(TypeIntoBox("d"));
   // Shift+Tab from the first control wraps to the button; space clicks it.
   s().PressKey(XK_Tab, {.shift = true});
@@ -300,7 +298,6 @@ TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
   ASSERT_TRUE(PanelShows(ExpectRun(name).lines, seconds(60)));
   // The window still takes input: one more letter at the end, and a run for it.
   s().PressKey(XK_Tab, {.shift = true});
-  s().PressKey(XK_End);
   s().TypeText("z");
   s().PressKey(XK_Tab);
   s().PressKey(XK_space);

@@ -71,13 +71,14 @@ class ShellStandIn final : public platform::WindowEvents {
   int gone_reports = 0;
 };
 
-// MainWindow built from the stored description, shown and active.
+// MainWindow built from the stored description (or a test's variant of it), shown and
+// active.
 struct ShownWindow {
   platform::qt::WindowSystemQt windows;
   ShellStandIn shell{windows};
 
-  bool Show() {
-    if (!windows.CreateMainWindow(ui::MainWindowDescription(), shell)) return false;
+  bool Show(const platform::WindowDescription& description = ui::MainWindowDescription()) {
+    if (!windows.CreateMainWindow(description, shell)) return false;
     windows.ShowMainWindow();
     return QTest::qWaitForWindowActive(windows.window());
   }

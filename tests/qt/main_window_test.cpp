@@ -117,6 +117,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(LitIn(panel, 0, panel.height()), 0);
   }
 
+  void aCaptionWiderThanTheLabelShowsWholeOverTheSilver() {
+    // The label covers x 16 to 56 and y 14 to 46; the name box moves out of the way.
+    platform::WindowDescription description = ui::MainWindowDescription();
+    for (platform::ControlDescription& control : description.controls) {
+      if (control.id == ui::kLabelId) control.caption = u"名称名称名称名称:";
+      if (control.id == ui::kEditBoxId) control.left = 250, control.width = 140;
+    }
+    shown_ = std::make_unique<ShownWindow>();
+    QVERIFY(shown_->Show(description));
+    const QImage screen = Screen(shown_->window());
+    int ink = 0;
+    int other = 0;
+    for (int y = 14; y < 46; ++y) {
+      for (int x = 60; x < 240; ++x) {
+        const QRgb pixel = screen.pixel(x, y);
+        const bool grey = qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+        if (grey && qRed(pixel) < 0x80) ++ink;
+        if (!grey) ++other;  // neither silver nor black text smoothed onto it
+      }
+    }
+    QVERIFY2(ink > 50, "the caption is cut at the label's edge");
+    QCOMPARE(other, 0);
+  }
+
   void focusStartsInTheNameBox() {
     QCOMPARE(shown_->Focused(), ui::kEditBoxId);
     auto* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
@@ -231,6 +255,21 @@ class MainWindowTest : public QObject {
     QVERIFY(shown_->shell.destroyed.empty());
     QVERIFY(shown_->windows.Exists(ui::kMainWindowId));
     QVERIFY(other.isVisible());
+  }
+
+  void tabIntoTheBoxKeepsTheCaretAndSelectsNothing() {
+    auto* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    edit->setCursorPosition(1);
+    QWindow* window = shown_->window()->windowHandle();
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+      QTest::keyClick(window, Qt::Key_Tab, modifier);
+      QCOMPARE(shown_->Focused(), ui::kButtonId);
+      QTest::keyClick(window, Qt::Key_Tab, modifier);
+      QCOMPARE(shown_->Focused(), ui::kEditBoxId);
+      QCOMPARE(edit->cursorPosition(), 1);
+      QVERIFY(!edit->hasSelectedText());
+    }
   }
 
   void clicks_data() {

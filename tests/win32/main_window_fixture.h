@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ class RecordingEvents final : public WindowEvents {
     return ui::PreTranslateKey(Description(), focused, key, modifiers);
   }
   UnitId FirstFocus() const override { return ui::FocusOrder(Description()).front(); }
-  void PanelRepaint(UnitId panel, const Rect& area) override { repaints.push_back({panel, area}); }
+  void PanelRepaint(UnitId panel, const Rect& area) override {
+    repaints.push_back({panel, area});
+    if (on_repaint) on_repaint(panel, area);
+  }
   void PanelResized(UnitId panel) override { resized.push_back(panel); }
   void WindowDestroyed(UnitId window) override {
     destroyed.push_back(window);
@@ -53,6 +57,8 @@ class RecordingEvents final : public WindowEvents {
   std::vector<UnitId> resized;
   std::vector<UnitId> destroyed;
   std::vector<UnitId> left_when_destroyed;
+  // What the shell does with a repaint, where a test needs it done.
+  std::function<void(UnitId, const Rect&)> on_repaint;
 
  private:
   const WindowSystemWin32& windows_;

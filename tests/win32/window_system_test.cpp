@@ -1,6 +1,6 @@
 // MainWindow as WindowSystemWin32 builds it, checked through user32 itself: frame and
 // styles, geometry, stacking, fonts, the panel's events, and focus and keys through the
-// real message queue. Nothing here reads pixels.
+// real message queue. What the window shows on the screen is in painting_test.cpp.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,5 +1,6 @@
 #include "name_box_qt.h"
 
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -28,6 +29,22 @@ void NameBox::paintEvent(QPaintEvent* event) {
   painter.fillRect(QRectF(box.left(), box.bottom() + 1 - width, box.width(), width), ink);
   painter.fillRect(QRectF(box.left(), box.top(), width, box.height()), ink);
   painter.fillRect(QRectF(box.right() + 1 - width, box.top(), width, box.height()), ink);
+}
+
+void NameBox::focusInEvent(QFocusEvent* event) {
+  // A line edit selects all its text when the focus comes by Tab, Shift+Tab or a
+  // shortcut, and the next key would replace the name: it gets a plain focus instead.
+  switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: {
+      QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+      QLineEdit::focusInEvent(&plain);
+      return;
+    }
+    default:
+      QLineEdit::focusInEvent(event);
+  }
 }
 
 }  // namespace yaoheng::platform::qt

@@ -1,5 +1,6 @@
 // The Qt front end's single-line name box: a QLineEdit with a plain one-pixel frame that
-// stays crisp on a scaled display.
+// stays crisp on a scaled display, and that keeps its caret and selects nothing when the
+// focus arrives by the keyboard, as a Windows edit box does.
 #pragma once
 
 #include <QColor>
@@ -13,6 +14,7 @@ class NameBox final : public QLineEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace yaoheng::platform::qt

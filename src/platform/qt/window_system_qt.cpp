@@ -76,6 +76,17 @@ class ButtonWidget final : public QPushButton {
   }
 };
 
+// The label paints nothing itself: MainWindow draws its caption, so that a caption wider
+// than the label's rectangle is not cut at its edge. The widget stays for its place,
+// its font and colour, and what it tells about itself.
+class LabelWidget final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
 }  // namespace
 
 // MainWindow. Its outer size is the stored one where the window manager tells the
@@ -148,6 +159,7 @@ class MainWindowWidget final : public QWidget {
 
   void paintEvent(QPaintEvent* event) override {
     QWidget::paintEvent(event);
+    PaintLabels();
     if (!refuse_after_paint_) return;
     refuse_after_paint_ = false;
     // After this paint has reached the window system.
@@ -232,6 +244,20 @@ class MainWindowWidget final : public QWidget {
   }
 
   bool NormalAndSettled() const { return !awaiting_normal_ && !(States() & kRefusedStates); }
+
+  // The labels' captions, drawn here so that nothing cuts them at the label's edge.
+  void PaintLabels() {
+    QPainter painter(this);
+    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (!label->isVisible()) continue;
+      // Left-aligned and vertically centred in the label's rectangle, one line.
+      painter.setFont(label->font());
+      painter.setPen(label->palette().color(QPalette::WindowText));
+      painter.drawText(label->geometry(),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                       label->text());
+    }
+  }
 
   WindowSystemQt& owner_;
   QSize outer_;
@@ -318,7 +344,7 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
     }
     case UnitType::kTransLabel: {
       // A label paints only its text: the window's background shows behind it.
-      auto* label = new QLabel(ToQString(control.caption), parent);
+      auto* label = new LabelWidget(ToQString(control.caption), parent);
       label->setFont(FontFrom(control.font, default_font));
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "gdi_font.h"
 #include "platform/codec.h"
@@ -67,12 +68,17 @@ HFONT MakeFont(LOGFONTW record) {
   return CreateFontIndirectW(&record);
 }
 
-// The brush a window class erases with, also when it is given as a system colour index.
-HBRUSH ClassBackground(HWND window) {
-  const auto value = static_cast<ULONG_PTR>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND));
-  if (value == 0) return nullptr;
-  if (value <= COLOR_MENUBAR + 1) return GetSysColorBrush(static_cast<int>(value) - 1);
-  return reinterpret_cast<HBRUSH>(value);
+// The rectangles an update region is made of; the bounding box when it has none.
+std::vector<RECT> RegionRects(HRGN region, const RECT& bounds) {
+  const DWORD bytes = GetRegionData(region, 0, nullptr);
+  std::vector<char> data(bytes);
+  auto* header = reinterpret_cast<RGNDATA*>(data.data());
+  if (bytes < sizeof(RGNDATAHEADER) || GetRegionData(region, bytes, header) != bytes ||
+      header->rdh.nCount == 0) {
+    return {bounds};
+  }
+  const auto* rects = reinterpret_cast<const RECT*>(header->Buffer);
+  return std::vector<RECT>(rects, rects + header->rdh.nCount);
 }
 
 std::wstring WindowText(HWND window) {
@@ -326,6 +332,7 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
   DWORD style = WS_CHILD;
   if (stored.tab_stop) style |= WS_TABSTOP;
   if (!stored.enabled) style |= WS_DISABLED;
+  DWORD ex_style = 0;
   const wchar_t* window_class = nullptr;
   switch (stored.type) {
     case UnitType::kEditBox:
@@ -340,7 +347,10 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
       style |= BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
       break;
     case UnitType::kTransLabel:
+      // The main window draws the caption, uncut by the label's rectangle; transparent,
+      // the label leaves that part of the window in the main window's own painting.
       window_class = kLabelClass;
+      ex_style = WS_EX_TRANSPARENT;
       break;
     case UnitType::kDrawPanel:
       window_class = kPanelClass;
@@ -360,7 +370,7 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
   const bool own_class =
       stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
   const std::wstring caption = ToWide(stored.caption);
-  HWND handle = CreateWindowExW(0, window_class, caption.c_str(), style, rect.left, rect.top,
+  HWND handle = CreateWindowExW(ex_style, window_class, caption.c_str(), style, rect.left, rect.top,
                                 control.size.width, control.size.height, main_window_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)), instance_,
                                 own_class ? &control : nullptr);
@@ -516,6 +526,13 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
       SetBkColor(dc, control->description.back_colour);
       return reinterpret_cast<LRESULT>(control->back_brush);
     }
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      const HDC dc = BeginPaint(window, &paint);
+      if (dc != nullptr) PaintLabels(dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
     case WM_ACTIVATE:
       // The focus is the window's own business: remember it on the way out and give it
       // back (or to the first control of the focus order) on the way in.
@@ -556,44 +573,48 @@ WindowSystemWin32::Control* WindowSystemWin32::ControlOf(HWND window, UINT messa
   return reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+void WindowSystemWin32::PaintLabels(HDC dc) const {
+  for (const auto& control : controls_) {
+    if (control->description.type != UnitType::kTransLabel || control->handle == nullptr ||
+        !IsWindowVisible(control->handle)) {
+      continue;
+    }
+    RECT place{};
+    GetWindowRect(control->handle, &place);
+    MapWindowPoints(nullptr, main_window_, reinterpret_cast<POINT*>(&place), 2);
+    const SelectedFont font(dc, control->font);
+    SetTextColor(dc, control->description.text_colour);
+    if (control->description.text_back_colour == kDefaultColour) {
+      SetBkMode(dc, TRANSPARENT);
+    } else {
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, control->description.text_back_colour);
+    }
+    // Left-aligned and vertically centred in the label's rectangle, one line, not cut
+    // at its edges.
+    std::wstring text = WindowText(control->handle);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &place,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  }
+}
+
 LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
   Control* control = ControlOf(window, message, lparam);
   switch (message) {
-    case WM_ERASEBKGND: {
-      // The label has no background of its own: what shows behind the glyphs is the
-      // parent's, which paints nothing but its class brush.
-      RECT client{};
-      GetClientRect(window, &client);
-      const HWND parent = GetParent(window);
-      const HBRUSH brush = parent != nullptr ? ClassBackground(parent) : nullptr;
-      if (brush != nullptr) ::FillRect(reinterpret_cast<HDC>(wparam), &client, brush);
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return 1;  // no background of its own: the main window's silver shows
     case WM_PAINT: {
+      // The main window draws the caption (PaintLabels); the label itself paints nothing.
       PAINTSTRUCT paint{};
-      const HDC dc = BeginPaint(window, &paint);
-      if (control != nullptr && dc != nullptr) {
-        const SelectedFont font(dc, control->font);
-        SetTextColor(dc, control->description.text_colour);
-        if (control->description.text_back_colour == kDefaultColour) {
-          SetBkMode(dc, TRANSPARENT);
-        } else {
-          SetBkMode(dc, OPAQUE);
-          SetBkColor(dc, control->description.text_back_colour);
-        }
-        RECT client{};
-        GetClientRect(window, &client);
-        std::wstring text = WindowText(window);
-        DrawTextW(dc, text.data(), static_cast<int>(text.size()), &client,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-      }
+      BeginPaint(window, &paint);
       EndPaint(window, &paint);
       return 0;
     }
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-      InvalidateRect(window, nullptr, TRUE);
+      // The caption may reach beyond the label: the main window draws it anew.
+      if (const HWND parent = GetParent(window)) InvalidateRect(parent, nullptr, TRUE);
       return result;
     }
     case WM_GETFONT:
@@ -617,15 +638,23 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
     case WM_ERASEBKGND:
       return 1;  // the shell fills the area in WM_PAINT
     case WM_PAINT: {
+      // The update region may be several separate areas: each is filled on its own,
+      // never their bounding box, which would erase what lies between them. The region
+      // is read before BeginPaint validates it.
+      const HRGN region = CreateRectRgn(0, 0, 0, 0);
+      GetUpdateRgn(window, region, FALSE);
       PAINTSTRUCT paint{};
       BeginPaint(window, &paint);
-      // The shell fills the area through the surface, which draws with a DC of its own;
-      // BeginPaint has validated the area already, so no repaint request repeats.
+      // The shell fills each area through the surface, which draws with a DC of its own;
+      // BeginPaint has validated the region already, so no repaint request repeats.
       if (events != nullptr) {
-        events->PanelRepaint(control->description.id,
-                             control->system->scale_.CoveringDesign(paint.rcPaint));
+        for (const RECT& area : RegionRects(region, paint.rcPaint)) {
+          events->PanelRepaint(control->description.id,
+                               control->system->scale_.CoveringDesign(area));
+        }
       }
       EndPaint(window, &paint);
+      DeleteObject(region);
       return 0;
     }
     case WM_GETFONT:

@@ -61,6 +61,8 @@ class WindowSystemWin32 final : public WindowSystem {
   // The Control a window of the label or panel class was created for.
   static Control* ControlOf(HWND window, UINT message, LPARAM lparam);
   LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Draws the labels' captions on the main window, where nothing cuts them at the label.
+  void PaintLabels(HDC dc) const;
 
   bool RegisterClasses(Colour background);
   bool CreateControl(Control& control, int child_id);
