@@ -11,20 +11,10 @@
 #include <vector>
 
 #include "dpi_win32.h"
-#include "event_queue_win32.h"
-#include "platform/ports.h"
-#include "ui/main_window.h"
-#include "window_system_win32.h"
+#include "main_window_fixture.h"
 
 namespace yaoheng::platform::win32 {
 namespace {
-
-using ui::kButtonId;
-using ui::kEditBoxId;
-using ui::kLabelId;
-using ui::kPanelId;
-
-const WindowDescription& Description() { return ui::MainWindowDescription(); }
 
 const ControlDescription& Stored(UnitId unit) {
   for (const ControlDescription& control : Description().controls) {
@@ -34,36 +24,8 @@ const ControlDescription& Stored(UnitId unit) {
   return Description().controls.front();
 }
 
-class QuietEvents final : public WindowEvents {
- public:
-  void RaiseEvent(UnitId, EventKind) override {}
-  KeyVerdict PreTranslateKey(UnitId focused, Key key, Modifiers modifiers) override {
-    return ui::PreTranslateKey(Description(), focused, key, modifiers);
-  }
-  UnitId FirstFocus() const override { return ui::FocusOrder(Description()).front(); }
-  void PanelRepaint(UnitId, const Rect& area) override { repaints.push_back(area); }
-  void PanelResized(UnitId panel) override { resized.push_back(panel); }
-  void WindowDestroyed(UnitId) override {}
-
-  std::vector<Rect> repaints;
-  std::vector<UnitId> resized;
-};
-
-class DpiTest : public ::testing::Test {
+class DpiTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(windows_.CreateMainWindow(Description(), events_));
-    windows_.ShowMainWindow();
-    Pump();
-  }
-
-  void Pump() {
-    while (queue_.PeekNext() == EventQueue::Next::kOther) queue_.TakeAndHandle();
-  }
-
-  HWND Main() const { return windows_.main_window(); }
-  HWND Handle(UnitId unit) const { return windows_.HandleOf(unit); }
-
   // Every length the description gives, as the window at `dpi` must show it.
   void ExpectLaidOutAt(UINT dpi) {
     SCOPED_TRACE("at " + std::to_string(dpi) + " DPI");
@@ -106,21 +68,7 @@ class DpiTest : public ::testing::Test {
     EXPECT_EQ(windows_.Surface(kPanelId).ClientSize(),
               (Size{Stored(kPanelId).width, Stored(kPanelId).height}));
   }
-
-  QuietEvents events_;
-  WindowSystemWin32 windows_{GetModuleHandleW(nullptr)};
-  EventQueueWin32 queue_{windows_};
 };
-
-Size IconSize(HICON icon) {
-  ICONINFO info{};
-  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
-  BITMAP bitmap{};
-  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
-  return {bitmap.bmWidth, bitmap.bmHeight};
-}
 
 HICON WindowIcon(HWND window, WPARAM which) {
   return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
@@ -189,7 +137,8 @@ TEST_F(DpiTest, DpiChangeRelaysTheWindowOutAndItStaysUsable) {
   // The panel was resized, so its text position starts over, and it was repainted whole.
   EXPECT_EQ(events_.resized, std::vector<UnitId>{kPanelId});
   ASSERT_FALSE(events_.repaints.empty());
-  EXPECT_EQ(events_.repaints.back(), (Rect{0, 0, Stored(kPanelId).width, Stored(kPanelId).height}));
+  EXPECT_EQ(events_.repaints.back().area,
+            (Rect{0, 0, Stored(kPanelId).width, Stored(kPanelId).height}));
 
   // A line drawn afterwards lands at the new scale: inside the scaled first line band,
   // in its colour, and nothing of it in the 96-DPI band's lower neighbour.

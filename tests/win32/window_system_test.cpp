@@ -60,16 +60,6 @@ std::vector<UINT> MenuCommands(HMENU menu) {
   return commands;
 }
 
-Size IconSize(HICON icon) {
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return {};
-  BITMAP bitmap{};
-  GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
-  return {bitmap.bmWidth, bitmap.bmHeight};
-}
-
 TEST_F(MainWindowTest, FrameIsFixedWithTitleCloseBoxAndMoveOnly) {
   const LONG_PTR style = Style(Main());
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
