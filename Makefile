@@ -5,7 +5,8 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             qt6-base-dev libgl-dev libx11-dev libxtst-dev libpng-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
             fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind \
-            nsis zip unzip dpkg-dev lintian appstream desktop-file-utils
+            nsis zip unzip dpkg-dev lintian appstream desktop-file-utils \
+            qt6-wayland weston
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc

@@ -1,0 +1,266 @@
+// The Linux program on Wayland as a user meets it: weston nested in a private Xvfb, real
+// X input through weston's window, the screen read back. The scenarios that need no
+// placement (a Wayland client cannot place itself), and what only Wayland has: the
+// title bar Qt draws with its minimise and maximise buttons, and the compositor's own
+// keys for the large states.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The program's own headers before X's, whose macros clash with their names.
+#include "calc/calculation_run.h"
+#include "ui/main_window.h"
+// X's after.
+#include <X11/keysym.h>
+
+#include "harness/expected_run.h"
+#include "harness/panel_reading.h"
+#include "harness/program_session.h"
+#include "harness/stored_window.h"
+#include "harness/weston_session.h"
+
+namespace yaoheng::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr std::size_t kCloseButton = 0;
+constexpr std::size_t kMaximiseButton = 1;
+constexpr std::size_t kMinimiseButton = 2;
+
+std::string OutputDir(const std::string& suffix = "") {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(YAOHENG_E2E_OUTPUT) + "/Wayland." + info->name() + suffix;
+}
+
+// Keeps a picture of the screen for every failing check.
+class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    WestonSession* session = WestonSession::Active();
+    if (!result.failed() || session == nullptr) return;
+    const std::string path = session->work_dir() + "/failure-" + std::to_string(++count_) + ".png";
+    if (session->SaveScreenshot(path, nullptr)) {
+      std::fprintf(stderr, "screenshot of the failing check: %s\n", path.c_str());
+    }
+  }
+  int count_ = 0;
+};
+
+Rect StoredOuter() {
+  const platform::WindowDescription& window = ui::MainWindowDescription();
+  return {0, 0, window.outer_width, window.outer_height};
+}
+
+class Wayland : public ::testing::Test {
+ protected:
+  std::unique_ptr<WestonSession> Start(WestonConfig config = {}, const std::string& suffix = "") {
+    config.program = YAOHENG_E2E_QT_PROGRAM;
+    config.work_dir = OutputDir(suffix);
+    std::error_code ec;
+    std::filesystem::remove_all(config.work_dir, ec);
+    std::string error;
+    std::unique_ptr<WestonSession> session = WestonSession::Launch(config, &error);
+    EXPECT_NE(session, nullptr) << error;
+    return session;
+  }
+  void SetUp() override {
+    s_ = Start();
+    ASSERT_NE(s_, nullptr);
+  }
+  WestonSession& s() { return *s_; }
+
+  ::testing::AssertionResult PanelShows(const std::vector<std::uint32_t>& lines,
+                                        Clock::duration timeout = seconds(20)) {
+    PanelReading reading;
+    if (WaitUntil(timeout, [&] {
+          reading = ReadLines(s().CapturePanel(), lines);
+          return reading.matches;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the panel does not show the expected lines\n"
+                                         << reading.Describe() << "what it shows:\n"
+                                         << DescribeSeenLines(SeeLines(s().CapturePanel()));
+  }
+
+  bool PanelBlack() {
+    const Image panel = s().CapturePanel();
+    for (int y = 0; y < panel.height(); ++y) {
+      for (int x = 0; x < panel.width(); ++x) {
+        if (!(panel.At(x, y) == Rgb{})) return false;
+      }
+    }
+    return true;
+  }
+
+  // Types one letter and waits until the name box shows more text, which also proves
+  // that every key sent before it has been handled.
+  ::testing::AssertionResult TypeIntoBox(const std::string& letter) {
+    const int before = s().NameBoxDarkColumns();
+    s().TypeText(letter);
+    if (WaitUntil(seconds(10), [&] { return s().NameBoxDarkColumns() >= before + 3; })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "\"" << letter << "\" did not reach the name box";
+  }
+
+  // The window stands where weston first put it, at its fixed size.
+  ::testing::AssertionResult StandsAsFirstShown() {
+    std::optional<WestonLayout> now;
+    if (WaitUntil(seconds(10), [&] {
+          now = s().Locate();
+          return now.has_value() && now->outer == s().layout().outer;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the window stands at " << (now.has_value() ? RectText(now->outer) : "nowhere")
+           << ", first at " << RectText(s().layout().outer);
+  }
+
+  std::unique_ptr<WestonSession> s_;
+};
+
+TEST_F(Wayland, WindowHasItsFixedSizeAndATitleBarWithThreeButtons) {
+  const WestonLayout& layout = s().layout();
+  EXPECT_EQ(layout.outer.width, StoredOuter().width) << RectText(layout.outer);
+  EXPECT_EQ(layout.outer.height, StoredOuter().height) << RectText(layout.outer);
+  EXPECT_EQ(layout.panel.width, StoredPanel().width);
+  // Qt draws the title bar: close, maximise, minimise, whatever the window asks for.
+  EXPECT_EQ(layout.title_buttons.size(), 3u);
+  EXPECT_GT(layout.title_bar_height, 0);
+  // A Wayland client: nothing of it on the X server.
+  EXPECT_EQ(s().XWindowsTitled(StoredTitle()), 0);
+  EXPECT_TRUE(PanelBlack());
+}
+
+TEST_F(Wayland, RunForAbcShowsItsFourLinesInTheirColours) {
+  const ExpectedRun expected = ExpectRun("abc");
+  ASSERT_EQ(expected.lines.size(), 4u);
+  s().ClickInClient(StoredNameBox().Centre());
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().ClickInClient(StoredButton().Centre());
+  ASSERT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
+  EXPECT_TRUE(PanelShows(expected.lines));
+}
+
+TEST_F(Wayland, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
+  ASSERT_TRUE(TypeIntoBox("a"));
+  s().PressKey(XK_Return);
+  ASSERT_TRUE(TypeIntoBox("b"));
+  EXPECT_TRUE(PanelBlack()) << "Enter in the name box started a run";
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_Return);
+  s().PressKey(XK_Tab, {.shift = true});
+  s().PressKey(XK_End);
+  ASSERT_TRUE(TypeIntoBox("c"));
+  EXPECT_TRUE(PanelBlack()) << "Enter on the button started a run";
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_space);
+  EXPECT_TRUE(PanelShows(ExpectRun("abc").lines));
+}
+
+TEST_F(Wayland, EscapeAndTheCloseButtonEndTheProgramWithStatusZero) {
+  // This test's own session first, then one more.
+  s().PressKey(XK_Escape);
+  EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "Escape";
+  s_ = Start({}, ".close-button");
+  ASSERT_NE(s_, nullptr);
+  s().ClickTitleButton(kCloseButton);
+  EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "the close button";
+}
+
+TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
+  struct Case {
+    const char* how;
+    void (*act)(WestonSession&);
+  };
+  const Case cases[] = {
+      {"the maximise button", [](WestonSession& s) { s.ClickTitleButton(kMaximiseButton); }},
+      // weston's own keys: maximise, full screen.
+      {"the compositor's maximise key",
+       [](WestonSession& s) { s.PressCompositorKey(XK_m); }},
+      {"the compositor's full-screen key",
+       [](WestonSession& s) { s.PressCompositorKey(XK_f); }},
+  };
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  const ExpectedRun run = ExpectRun("abc");
+  s().ClickInClient(StoredButton().Centre());
+  ASSERT_TRUE(PanelShows(run.lines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.act(s());
+    // The window took the large size and came back: back at its place, repainted, and a
+    // repainted panel is plain black.
+    ASSERT_TRUE(WaitUntil(seconds(10), [&] { return PanelBlack(); }))
+        << "the panel was not repainted: was the window ever made larger?";
+    ASSERT_TRUE(StandsAsFirstShown());
+    // A run after it: the program still runs, draws where the panel was, and the window
+    // keeps its place and size all the while.
+    s().ClickInClient(StoredButton().Centre());
+    ASSERT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
+    ASSERT_TRUE(PanelShows(run.lines));
+    ASSERT_TRUE(s().ProgramRunning());
+    const std::optional<WestonLayout> now = s().Locate();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->outer, s().layout().outer) << RectText(now->outer);
+  }
+  s().PressKey(XK_Escape);
+  EXPECT_EQ(s().WaitForExit(seconds(30)), 0);
+}
+
+TEST_F(Wayland, MinimiseAndRestoreKeepTheLinesAndTheFocus) {
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().PressKey(XK_Tab);
+  s().PressKey(XK_space);
+  const ExpectedRun run = ExpectRun("abc");
+  ASSERT_TRUE(PanelShows(run.lines));
+  s().ClickTitleButton(kMinimiseButton);
+  ASSERT_TRUE(WaitUntil(seconds(10), [&] { return !s().Locate().has_value(); }))
+      << "the window did not go away";
+  // weston's window switcher brings a minimised window back.
+  s().PressSwitcherKey();
+  ASSERT_TRUE(StandsAsFirstShown());
+  EXPECT_TRUE(ReadLines(s().CapturePanel(), run.lines).matches)
+      << DescribeSeenLines(SeeLines(s().CapturePanel()));
+  // The button had the focus and has it again: the space bar starts a run.
+  s().PressKey(XK_space);
+  EXPECT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
+  EXPECT_TRUE(PanelShows(run.lines));
+}
+
+// Which window system the program takes when nothing names one: Wayland on a Wayland
+// session, X11 where Wayland is not there.
+TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
+  // This test's own session: both there, QT_QPA_PLATFORM unset.
+  s_.reset();
+  WestonConfig both;
+  both.program_sees_x = true;
+  both.program_environment = {{"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", "wayland"}};
+  s_ = Start(both, ".both");
+  ASSERT_NE(s_, nullptr);
+  EXPECT_EQ(s().XWindowsTitled(StoredTitle()), 0) << "the program took X11";
+  // A Wayland session whose compositor is gone: X11.
+  WestonConfig gone = both;
+  gone.program_environment["WAYLAND_DISPLAY"] = "yaoheng-no-compositor";
+  gone.wait_for_window = false;
+  s_ = Start(gone, ".compositor-gone");
+  ASSERT_NE(s_, nullptr);
+  EXPECT_TRUE(
+      WaitUntil(seconds(60), [&] { return s().XWindowsTitled(StoredTitle()) == 1; }))
+      << "no X11 window";
+}
+
+}  // namespace
+}  // namespace yaoheng::e2e
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new yaoheng::e2e::ScreenshotOnFailure());
+  return RUN_ALL_TESTS();
+}
