@@ -183,10 +183,8 @@ TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
   const Case cases[] = {
       {"the maximise button", [](WestonSession& s) { s.ClickTitleButton(kMaximiseButton); }},
       // weston's own keys: maximise, full screen.
-      {"the compositor's maximise key",
-       [](WestonSession& s) { s.PressCompositorKey(XK_m); }},
-      {"the compositor's full-screen key",
-       [](WestonSession& s) { s.PressCompositorKey(XK_f); }},
+      {"the compositor's maximise key", [](WestonSession& s) { s.PressCompositorKey(XK_m); }},
+      {"the compositor's full-screen key", [](WestonSession& s) { s.PressCompositorKey(XK_f); }},
   };
   ASSERT_TRUE(TypeIntoBox("abc"));
   const ExpectedRun run = ExpectRun("abc");
@@ -251,8 +249,7 @@ TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
   gone.wait_for_window = false;
   s_ = Start(gone, ".compositor-gone");
   ASSERT_NE(s_, nullptr);
-  EXPECT_TRUE(
-      WaitUntil(seconds(60), [&] { return s().XWindowsTitled(StoredTitle()) == 1; }))
+  EXPECT_TRUE(WaitUntil(seconds(60), [&] { return s().XWindowsTitled(StoredTitle()) == 1; }))
       << "no X11 window";
 }
 

@@ -79,8 +79,10 @@ std::optional<WestonLayout> FindWestonWindow(const Image& screen, const Rect& st
       // The frame around: left and right beside the panel, the bottom below it, the
       // top above the client area's first column inside the frame's rounded corner.
       const Point left = LastOffBackground(screen, {x, y + height / 2}, -1, 0);
-      const Point right = LastOffBackground(screen, {x + stored_panel.width - 1, y + height / 2}, 1, 0);
-      const Point bottom = LastOffBackground(screen, {x + stored_panel.width / 2, y + height - 1}, 0, 1);
+      const Point right =
+          LastOffBackground(screen, {x + stored_panel.width - 1, y + height / 2}, 1, 0);
+      const Point bottom =
+          LastOffBackground(screen, {x + stored_panel.width / 2, y + height - 1}, 0, 1);
       const Point top = LastOffBackground(screen, {x + 8, y}, 0, -1);
       layout.outer = {left.x, top.y, right.x - left.x + 1, bottom.y - top.y + 1};
       layout.title_bar_height = layout.client.y - layout.outer.y;
@@ -101,8 +103,8 @@ std::optional<WestonLayout> FindWestonWindow(const Image& screen, const Rect& st
           if (group_end < 0) group_end = column;
           gap = 0;
         } else if (group_end >= 0) {
-          buttons.push_back({column + 1, layout.outer.y + layout.title_bar_height / 2,
-                             group_end - column, 1});
+          buttons.push_back(
+              {column + 1, layout.outer.y + layout.title_bar_height / 2, group_end - column, 1});
           group_end = -1;
         } else if (!buttons.empty() && ++gap > 12) {
           break;
@@ -328,8 +330,9 @@ Point WestonSession::RestingPoint() const {
   // Keys go to the window weston activated, wherever the pointer is.
   const Rect around{layout_.outer.x - 32, layout_.outer.y - 32, layout_.outer.width + 64,
                     layout_.outer.height + 64};
-  for (const Point corner : {Point{kScreenWidth - 1, kScreenHeight - 1}, Point{0, kScreenHeight - 1},
-                             Point{kScreenWidth - 1, 0}, Point{0, 0}}) {
+  for (const Point corner :
+       {Point{kScreenWidth - 1, kScreenHeight - 1}, Point{0, kScreenHeight - 1},
+        Point{kScreenWidth - 1, 0}, Point{0, 0}}) {
     if (!around.Contains(corner)) return corner;
   }
   return {0, 0};
