@@ -64,7 +64,9 @@ deb_name=yaoheng_${VERSION}_amd64.deb
 # --- Windows: the stripped program, README.txt and LICENSE.txt -----------------------
 folder=yaoheng-$VERSION
 mkdir -p "$work/zip/$folder"
-x86_64-w64-mingw32-strip -o "$work/zip/$folder/yaoheng.exe" \
+# strip writes a new PE header with the time of now, or of SOURCE_DATE_EPOCH when set;
+# 0 keeps the empty time stamp the linker left.
+SOURCE_DATE_EPOCH=0 x86_64-w64-mingw32-strip -o "$work/zip/$folder/yaoheng.exe" \
   "$windows/src/platform/win32/yaoheng.exe"
 windows_text packaging/windows/README.txt >"$work/zip/$folder/README.txt"
 windows_text LICENSE >"$work/zip/$folder/LICENSE.txt"

@@ -27,12 +27,18 @@ has_value() { read_key | grep -qxF "$1"; }
 before=$work/files-before
 (cd "$WINEPREFIX/drive_c" && find . | sort) >"$before"
 
+# The icon's image (after the 22 bytes of the icon file's header and directory) among a
+# program's bytes: a resource is stored as it is.
+tail -c +23 "$root/assets/icon/yaoheng.ico" | od -An -tx1 -v | tr -d ' \n' >"$work/icon.hex"
+carries_icon() { od -An -tx1 -v "$1" | tr -d ' \n' | grep -qF -f "$work/icon.hex"; }
+check "the installer carries the program's icon" carries_icon "$setup_file"
 check "the installer's version record gives 1.0.0.0" \
   sh -c "strings -el '$setup_file' | grep -A1 -x 'ProductVersion' | grep -qx '$VERSION.0'"
 check "the silent install ends with status 0" sh -c "wine '$setup_file' /S && wineserver --wait"
 for file in yaoheng.exe uninstall.exe LICENSE.txt README.txt; do
   check "$file is installed" test -f "$app_dir/$file"
 done
+check "the uninstaller carries the program's icon" carries_icon "$app_dir/uninstall.exe"
 check "the installed program is the release's" \
   sh -c "unzip -p '$zip_file' yaoheng-$VERSION/yaoheng.exe | cmp - '$app_dir/yaoheng.exe'"
 check "the Start-menu shortcut is there" test -f "$shortcut"

@@ -12,6 +12,10 @@ check "the zip lists the program, README.txt and LICENSE.txt" \
   test "$(unzip -Z1 "$zip_file")" = "$expected"
 check "the zip unpacks" unzip -q "$zip_file" -d "$work/unpacked"
 program=$work/unpacked/$folder/yaoheng.exe
+# Zero, not the link time (nor the commit's time, which the linker would take from
+# SOURCE_DATE_EPOCH): a tree built at another commit links the same bytes.
+check "the program's header carries no time stamp" \
+  sh -c "x86_64-w64-mingw32-objdump -p '$program' | grep -qx 'Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970'"
 check "the program is stripped" sh -c "! x86_64-w64-mingw32-objdump -h '$program' | grep -q debug_info"
 check "README.txt says what it is in Chinese and English, and names the licence" \
   sh -c "grep -q '人品' '$work/unpacked/$folder/README.txt' && grep -q 'Type a name' '$work/unpacked/$folder/README.txt' && grep -q 'MIT' '$work/unpacked/$folder/README.txt'"
