@@ -1,11 +1,20 @@
 #include "calc/text_values.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
+#include "calc/decimal_text.h"
 #include "texts/gbk_texts.h"
+
+// libc++ declares the floating-point std::to_chars and std::from_chars only once it
+// implements them (it then defines __cpp_lib_to_chars); without them the portable
+// conversions stand in.
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+#define YAOHENG_FLOAT_CHARCONV 0
+#else
+#define YAOHENG_FLOAT_CHARCONV 1
+#endif
 
 namespace yaoheng::calc {
 namespace {
@@ -45,17 +54,22 @@ Text IntToText(std::int32_t value) {
 }
 
 Text RealToText(double value) {
+#if YAOHENG_FLOAT_CHARCONV
   // "%.13g" as printf gives it in the C locale, whatever locale is in force.
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, 13);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
   return Text(buffer, result.ptr);
+#else
+  return portable::FormatG13(value);
+#endif
 }
 
 double TextToNumber(std::string_view text) {
+  const Text s = BytesToText(text);
+#if YAOHENG_FLOAT_CHARCONV
   // strtod's grammar without its dependence on the C locale: from_chars reads the same
   // decimal form; the white space and the sign it does not take are handled here.
-  const Text s = BytesToText(text);
   const char* first = s.data();
   const char* const last = s.data() + s.size();
   while (first != last && (*first == ' ' || (*first >= '\t' && *first <= '\r'))) ++first;
@@ -66,16 +80,14 @@ double TextToNumber(std::string_view text) {
   const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
   if (error == std::errc::invalid_argument) return 0.0;
   if (error == std::errc::result_out_of_range) {
-    // Beyond the range of a double: strtod's answer (infinity or a value near zero),
-    // with the decimal point of whatever locale strtod uses.
-    std::string number(first, end);
-    const char point = *std::localeconv()->decimal_point;
-    for (char& c : number) {
-      if (c == '.') c = point;
-    }
-    value = std::strtod(number.c_str(), nullptr);
+    // Beyond the range of a double: strtod's answer (infinity or a value near zero).
+    value = portable::ParseLeadingNumber(
+        std::string_view(first, static_cast<std::size_t>(end - first)));
   }
   return negative ? -value : value;
+#else
+  return portable::ParseLeadingNumber(s);
+#endif
 }
 
 std::int32_t TruncateToInt(double value) {

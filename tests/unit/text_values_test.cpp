@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
+#include "calc/decimal_text.h"
 #include "support/headless_platform.h"
 
 namespace yaoheng::calc {
@@ -56,8 +58,14 @@ TEST(TextValues, RealToTextIsPercentPoint13G) {
   } cases[] = {{0.0, "0"},        {125.0, "125"},         {1000.0, "1000"},
                {2375.0, "2375"},  {0.5, "0.5"},           {1e13, "1e+13"},
                {9999999999999.0, "9999999999999"},        {-2.25, "-2.25"},
-               {1.0 / 3, "0.3333333333333"}};
-  for (const Case& c : cases) EXPECT_EQ(RealToText(c.value), c.text) << c.value;
+               {1.0 / 3, "0.3333333333333"},              {1e-5, "1e-05"},
+               {123456789.125, "123456789.125"},          {-0.0, "-0"},
+               {1.7976931348623157e308, "1.797693134862e+308"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RealToText(c.value), c.text) << c.value;
+    // The stand-in for runtimes without the floating-point <charconv>.
+    EXPECT_EQ(portable::FormatG13(c.value), c.text) << c.value;
+  }
 }
 
 TEST(TextValues, TextToNumberReadsTheLeadingDecimalNumber) {
@@ -67,8 +75,18 @@ TEST(TextValues, TextToNumberReadsTheLeadingDecimalNumber) {
   } cases[] = {{"12550", 12550.0}, {"48", 48.0},     {"  \t-12.5xyz", -12.5}, {"+7", 7.0},
                {"1e3", 1000.0},   {"abc", 0.0},     {"", 0.0},              {"-", 0.0},
                {".5", 0.5},       {"12551000", 12551000.0},                 {"--3", 0.0},
-               {"\n\v\f\r7", 7.0}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
+               {"\n\v\f\r7", 7.0},  {"1e", 1.0},       {"2.5E+x", 2.5},       {"3.e2", 300.0},
+               {".", 0.0},         {"0x1A", 0.0},     {"1,5", 1.0},          {"4.5.6", 4.5},
+               {"+-1", 0.0},       {"1e400", HUGE_VAL},                      {"1e-400", 0.0},
+               {"-INFINITY", -HUGE_VAL},              {"infinit", HUGE_VAL}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(portable::ParseLeadingNumber(c.text), c.value) << c.text;
+  }
+  for (const char* nan : {"nan", "NaN(123)x", "-nan"}) {
+    EXPECT_TRUE(std::isnan(TextToNumber(nan))) << nan;
+    EXPECT_TRUE(std::isnan(portable::ParseLeadingNumber(nan))) << nan;
+  }
 }
 
 TEST(TextValues, TextToNumberIgnoresTheCLocale) {
@@ -78,7 +96,11 @@ TEST(TextValues, TextToNumberIgnoresTheCLocale) {
     GTEST_SKIP() << "no locale with a decimal comma installed";
   }
   EXPECT_DOUBLE_EQ(TextToNumber("2.5"), 2.5);
+  EXPECT_DOUBLE_EQ(TextToNumber("2,5"), 2.0);
   EXPECT_EQ(RealToText(2.5), "2.5");
+  EXPECT_DOUBLE_EQ(portable::ParseLeadingNumber("2.5"), 2.5);
+  EXPECT_DOUBLE_EQ(portable::ParseLeadingNumber("2,5"), 2.0);
+  EXPECT_EQ(portable::FormatG13(2.5), "2.5");
   std::setlocale(LC_NUMERIC, "C");
 }
 
