@@ -1,0 +1,456 @@
+// The page's side of the web front end, linked into the module's JavaScript
+// (emcc --js-library). The module calls these functions; the page's event listeners
+// never call into the module: they append to YH.queue and, if the module is waiting in
+// yh_wait, wake it.
+var YaohengPage = {
+  $YH: {
+    queue: [],
+    wake: null,       // the module's wake-up while it waits in yh_wait
+    timer: 0,
+    box: null,        // the window box while MainWindow exists
+    client: null,
+    elements: {},     // control elements by unit
+    kinds: {},        // UnitType by unit
+    panels: {},       // {canvas, context, ratio, live} by unit
+    windowUnit: 0,
+    focusUnit: 0,     // the first control of the focus order
+    lastFocused: null,
+    noticeOpen: false,
+    // UnitType values of platform/description.h.
+    kEditBox: 1, kTransLabel: 2, kDrawPanel: 3, kButton: 4,
+    // The frame the stored outer size was measured with.
+    kBorder: 3, kTitleBar: 23,
+    // The platform's default user-interface font, and its faces for Chinese text.
+    kFaces: '"Microsoft YaHei UI", "Microsoft YaHei", "PingFang SC", "Noto Sans CJK SC", ' +
+            '"WenQuanYi Micro Hei", system-ui, sans-serif',
+    kDefaultFontPx: 12,
+    kLiveLines: 32,
+
+    text: function(units, length) {
+      var s = '';
+      for (var i = 0; i < length; i += 4096) {
+        var end = Math.min(length, i + 4096);
+        s += String.fromCharCode.apply(null, HEAPU16.subarray((units >> 1) + i, (units >> 1) + end));
+      }
+      return s;
+    },
+    colour: function(c) {
+      return 'rgb(' + (c & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c >>> 16) & 255) + ')';
+    },
+    push: function(event) {
+      YH.queue.push(event);
+      YH.resume();
+    },
+    resume: function() {
+      if (!YH.wake) return;
+      var wake = YH.wake;
+      YH.wake = null;
+      clearTimeout(YH.timer);
+      wake();
+    },
+    unitOf: function(element) {
+      for (var unit in YH.elements) {
+        if (YH.elements[unit] === element) return +unit;
+      }
+      return YH.windowUnit;
+    },
+    // The box's top-left corner on whole pixels, so that the canvas maps to device
+    // pixels without blurring.
+    centre: function() {
+      if (!YH.box) return;
+      var width = YH.box.offsetWidth, height = YH.box.offsetHeight;
+      YH.box.style.left = Math.max(0, Math.trunc((window.innerWidth - width) / 2)) + 'px';
+      YH.box.style.top = Math.max(0, Math.trunc((window.innerHeight - height) / 2)) + 'px';
+    },
+    // The canvas's backing store at the device pixel ratio. A new size clears it, which
+    // the program hears as a repaint request for the whole panel.
+    fitCanvas: function(unit) {
+      var panel = YH.panels[unit];
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.round(panel.width * ratio), height = Math.round(panel.height * ratio);
+      if (panel.canvas.width === width && panel.canvas.height === height && panel.ratio === ratio) {
+        return false;
+      }
+      panel.ratio = ratio;
+      panel.canvas.width = width;
+      panel.canvas.height = height;
+      panel.context = panel.canvas.getContext('2d');
+      panel.context.setTransform(width / panel.width, 0, 0, height / panel.height, 0, 0);
+      panel.context.font = panel.font;
+      panel.context.textBaseline = 'alphabetic';
+      return true;
+    },
+    watchRatio: function() {
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function() {
+        for (var unit in YH.panels) {
+          if (YH.box && YH.fitCanvas(+unit)) {
+            var p = YH.panels[unit];
+            YH.push([4, +unit, 0, 0, p.width, p.height]);
+          }
+        }
+        YH.watchRatio();
+      }, {once: true});
+    },
+    fontOf: function(height, weight, italic, face) {
+      var px = height !== 0 ? Math.abs(height) : YH.kDefaultFontPx;
+      var family = face ? '"' + face.replace(/"/g, '') + '", ' + YH.kFaces : YH.kFaces;
+      return (italic ? 'italic ' : '') + (weight > 0 ? weight : 400) + ' ' + px + 'px ' + family;
+    },
+    onKeyDown: function(event) {
+      if (!YH.box || YH.noticeOpen || event.isComposing || event.keyCode === 229) return;
+      var key = {Tab: 1, Escape: 2, Enter: 3, F1: 4}[event.key];
+      if (!key) return;
+      // The window's keys go to the program's key table, not to the browser.
+      event.preventDefault();
+      YH.push([2, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
+               event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0]);
+    },
+    onMouseDown: function(event) {
+      // Only the edit box and the button take the focus; a click anywhere else on the
+      // window (panel, label, title bar) or beside it leaves the focus where it is.
+      if (!YH.box || YH.noticeOpen) return;
+      var target = event.target;
+      for (var unit in YH.elements) {
+        var kind = YH.kinds[unit];
+        if ((kind === YH.kEditBox || kind === YH.kButton) && YH.elements[unit].contains(target)) {
+          return;
+        }
+      }
+      event.preventDefault();
+    },
+  },
+
+  yh_create_window__deps: ['$YH'],
+  yh_create_window: function(id, title, titleLength, outerWidth, outerHeight, background) {
+    var root = document.getElementById('yaoheng');
+    if (!root) return 0;
+    var box = document.createElement('div');
+    box.className = 'window';
+    box.setAttribute('role', 'dialog');
+    box.style.width = outerWidth + 'px';
+    box.style.height = outerHeight + 'px';
+    box.style.visibility = 'hidden';
+    var titleText = YH.text(title, titleLength);
+    var bar = document.createElement('div');
+    bar.className = 'title-bar';
+    bar.style.height = YH.kTitleBar + 'px';
+    var icon = document.createElement('img');
+    icon.className = 'icon';
+    icon.alt = '';
+    var link = document.querySelector('link[rel=icon]');
+    if (link) icon.src = link.href;
+    var caption = document.createElement('span');
+    caption.className = 'title';
+    caption.id = 'yaoheng-title';
+    caption.textContent = titleText;
+    var close = document.createElement('div');
+    close.className = 'close-box';
+    close.setAttribute('role', 'button');
+    close.setAttribute('aria-label', '关闭');
+    close.title = '关闭';
+    close.addEventListener('click', function() { YH.push([3]); });
+    bar.append(icon, caption, close);
+    var client = document.createElement('div');
+    client.className = 'client';
+    // Inside the box's 3-pixel border, below the title bar.
+    box.style.borderWidth = YH.kBorder + 'px';
+    client.style.left = '0px';
+    client.style.top = YH.kTitleBar + 'px';
+    client.style.width = (outerWidth - 2 * YH.kBorder) + 'px';
+    client.style.height = (outerHeight - 2 * YH.kBorder - YH.kTitleBar) + 'px';
+    client.style.background = YH.colour(background);
+    box.setAttribute('aria-labelledby', caption.id);
+    box.append(bar, client);
+    box.addEventListener('mousedown', YH.onMouseDown);
+    root.replaceChildren(box);
+    YH.box = box;
+    YH.client = client;
+    YH.windowUnit = id;
+    document.title = titleText;
+    document.addEventListener('keydown', YH.onKeyDown, true);
+    document.addEventListener('mousedown', function(event) {
+      if (YH.box && !YH.box.contains(event.target)) YH.onMouseDown(event);
+    });
+    window.addEventListener('resize', YH.centre);
+    window.addEventListener('focus', function() {
+      // Back from another window: the control that had the focus gets it again.
+      if (YH.box && document.activeElement === document.body) {
+        var again = YH.lastFocused && YH.box.contains(YH.lastFocused) ? YH.lastFocused
+                                                                       : YH.elements[YH.focusUnit];
+        if (again) again.focus();
+      }
+    });
+    box.addEventListener('focusin', function(event) { YH.lastFocused = event.target; });
+    return 1;
+  },
+
+  yh_create_control__deps: ['$YH'],
+  yh_create_control: function(kind, id, left, top, width, height, caption, captionLength,
+                              textColour, backColour, fontHeight, fontWeight, italic, underline,
+                              strikeOut, face, faceLength, stacking) {
+    if (!YH.client) return 0;
+    var text = YH.text(caption, captionLength);
+    var font = YH.fontOf(fontHeight, fontWeight, italic, YH.text(face, faceLength));
+    var kDefault = 0xFF000000;
+    var element;
+    switch (kind) {
+      case YH.kEditBox:
+        element = document.createElement('input');
+        element.type = 'text';
+        element.value = text;
+        element.spellcheck = false;
+        element.autocomplete = 'off';
+        element.style.color = YH.colour(textColour);
+        element.style.background = backColour >>> 0 === kDefault ? 'white' : YH.colour(backColour);
+        break;
+      case YH.kTransLabel:
+        element = document.createElement('span');
+        element.className = 'label';
+        element.textContent = text;
+        element.style.color = YH.colour(textColour);
+        break;
+      case YH.kDrawPanel:
+        element = document.createElement('canvas');
+        element.className = 'panel';
+        element.setAttribute('aria-hidden', 'true');
+        var live = document.createElement('div');
+        live.className = 'live';
+        live.setAttribute('aria-live', 'polite');
+        live.setAttribute('aria-relevant', 'additions');
+        YH.panels[id] = {canvas: element, width: width, height: height, font: font, live: live};
+        YH.client.appendChild(live);
+        break;
+      case YH.kButton:
+        element = document.createElement('button');
+        element.type = 'button';
+        element.textContent = text;
+        element.addEventListener('click', function() { YH.push([1, id]); });
+        break;
+      default:
+        return 0;
+    }
+    element.id = 'unit-' + (id >>> 0).toString(16);
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+    element.style.font = font;
+    element.style.textDecoration = (underline ? 'underline ' : '') + (strikeOut ? 'line-through' : '');
+    element.style.zIndex = stacking;
+    element.style.visibility = 'hidden';
+    YH.elements[id] = element;
+    YH.kinds[id] = kind;
+    YH.client.appendChild(element);
+    if (kind === YH.kDrawPanel) YH.fitCanvas(id);
+    // The label names the edit box for assistive technology; it is no <label>, whose
+    // click would move the focus.
+    var label = null, edit = null;
+    for (var unit in YH.elements) {
+      if (YH.kinds[unit] === YH.kTransLabel) label = YH.elements[unit];
+      if (YH.kinds[unit] === YH.kEditBox) edit = YH.elements[unit];
+    }
+    if (label && edit) edit.setAttribute('aria-labelledby', label.id);
+    return 1;
+  },
+
+  yh_show_window__deps: ['$YH'],
+  yh_show_window: function(focus) {
+    if (!YH.box) return;
+    for (var unit in YH.elements) YH.elements[unit].style.visibility = '';
+    YH.box.style.visibility = '';
+    YH.centre();
+    YH.focusUnit = focus;
+    if (YH.elements[focus]) YH.elements[focus].focus();
+    YH.watchRatio();
+    // The panel's first paint.
+    for (var panel in YH.panels) {
+      YH.queue.push([4, +panel, 0, 0, YH.panels[panel].width, YH.panels[panel].height]);
+    }
+    document.body.dataset.state = 'running';
+    performance.mark('yaoheng-ready');
+  },
+
+  yh_remove_window__deps: ['$YH'],
+  yh_remove_window: function() {
+    if (!YH.box) return;
+    YH.box.remove();
+    YH.box = null;
+    YH.client = null;
+    YH.elements = {};
+    YH.kinds = {};
+    YH.panels = {};
+    YH.lastFocused = null;
+    document.body.dataset.state = 'closed';
+  },
+
+  yh_focus__deps: ['$YH'],
+  yh_focus: function(id) {
+    if (YH.elements[id]) YH.elements[id].focus();
+  },
+
+  yh_edit_length__deps: ['$YH'],
+  yh_edit_length: function(id) {
+    var edit = YH.elements[id];
+    return edit ? edit.value.length : 0;
+  },
+
+  yh_edit_copy__deps: ['$YH'],
+  yh_edit_copy: function(id, units, length) {
+    var value = YH.elements[id] ? YH.elements[id].value : '';
+    var n = Math.min(length, value.length);
+    for (var i = 0; i < n; ++i) HEAPU16[(units >> 1) + i] = value.charCodeAt(i);
+  },
+
+  yh_panel_size__deps: ['$YH'],
+  yh_panel_size: function(id, out) {
+    var panel = YH.panels[id];
+    HEAP32[out >> 2] = panel ? panel.width : 0;
+    HEAP32[(out >> 2) + 1] = panel ? panel.height : 0;
+  },
+
+  yh_fill_rect__deps: ['$YH'],
+  yh_fill_rect: function(id, left, top, right, bottom, colour) {
+    var panel = YH.panels[id];
+    if (!panel || right <= left || bottom <= top) return;
+    panel.context.fillStyle = YH.colour(colour);
+    panel.context.fillRect(left, top, right - left, bottom - top);
+    // The whole panel filled: what the live region told is gone from the panel too.
+    if (left <= 0 && top <= 0 && right >= panel.width && bottom >= panel.height) {
+      panel.live.replaceChildren();
+    }
+  },
+
+  yh_measure_text__deps: ['$YH'],
+  yh_measure_text: function(id, text, length, out) {
+    var panel = YH.panels[id];
+    var width = 0, height = 0;
+    if (panel) {
+      var metrics = panel.context.measureText(YH.text(text, length));
+      width = Math.ceil(metrics.width);
+      height = Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
+    }
+    HEAP32[out >> 2] = width;
+    HEAP32[(out >> 2) + 1] = height;
+  },
+
+  yh_draw_text__deps: ['$YH'],
+  yh_draw_text: function(id, x, y, text, length, colour) {
+    var panel = YH.panels[id];
+    if (!panel) return;
+    var s = YH.text(text, length);
+    var context = panel.context;
+    var metrics = context.measureText(s);
+    context.fillStyle = YH.colour(colour);
+    context.fillText(s, x, y + Math.round(metrics.fontBoundingBoxAscent));
+    var line = document.createElement('div');
+    line.textContent = s;
+    panel.live.appendChild(line);
+    while (panel.live.childElementCount > YH.kLiveLines) panel.live.firstElementChild.remove();
+  },
+
+  yh_queue_length__deps: ['$YH'],
+  yh_queue_length: function() { return YH.queue.length; },
+
+  yh_take_event__deps: ['$YH'],
+  yh_take_event: function(fields) {
+    var event = YH.queue.shift();
+    if (!event) return 0;
+    for (var i = 0; i < 7; ++i) HEAP32[(fields >> 2) + i] = event[i] | 0;
+    return event[0];
+  },
+
+  yh_wait__deps: ['$YH'],
+  yh_wait: function(timeout) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (YH.queue.length > 0) {
+        wakeUp();
+        return;
+      }
+      YH.wake = wakeUp;
+      if (timeout >= 0) YH.timer = setTimeout(YH.resume, timeout);
+    });
+  },
+
+  yh_show_notice__deps: ['$YH'],
+  yh_show_notice: function(title, titleLength, text, textLength) {
+    var titleText = YH.text(title, titleLength);
+    var body = YH.text(text, textLength).replace(/\r\n/g, '\n');
+    return Asyncify.handleSleep(function(wakeUp) {
+      var dialog = document.createElement('dialog');
+      dialog.className = 'notice';
+      dialog.setAttribute('role', 'alertdialog');
+      dialog.setAttribute('aria-labelledby', 'notice-title');
+      dialog.setAttribute('aria-describedby', 'notice-text');
+      var heading = document.createElement('div');
+      heading.className = 'title-bar';
+      var caption = document.createElement('span');
+      caption.className = 'title';
+      caption.id = 'notice-title';
+      caption.textContent = titleText;
+      heading.appendChild(caption);
+      var content = document.createElement('div');
+      content.className = 'notice-body';
+      var icon = document.createElement('span');
+      icon.className = 'error-icon';
+      icon.setAttribute('aria-hidden', 'true');
+      var message = document.createElement('p');
+      message.id = 'notice-text';
+      message.textContent = body;
+      content.append(icon, message);
+      var form = document.createElement('form');
+      form.method = 'dialog';
+      var ok = document.createElement('button');
+      ok.textContent = 'OK';
+      ok.value = 'ok';
+      form.appendChild(ok);
+      dialog.append(heading, content, form);
+      document.body.appendChild(dialog);
+      dialog.addEventListener('close', function() {
+        dialog.remove();
+        YH.noticeOpen = false;
+        wakeUp();
+      });
+      YH.noticeOpen = true;
+      dialog.showModal();
+      ok.focus();
+    });
+  },
+
+  yh_end__deps: ['$YH'],
+  yh_end: function(status) {
+    var root = document.getElementById('yaoheng');
+    var ended = document.createElement('section');
+    ended.className = 'ended';
+    ended.setAttribute('role', 'status');
+    var line = document.createElement('p');
+    line.textContent = document.title + ' 已结束';
+    var code = document.createElement('p');
+    code.textContent = '退出状态：';
+    var value = document.createElement('output');
+    value.className = 'exit-status';
+    value.textContent = String(status);
+    code.appendChild(value);
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = '重新开始';
+    again.addEventListener('click', function() { location.reload(); });
+    ended.append(line, code, again);
+    if (root) root.replaceChildren(ended);
+    document.body.dataset.state = 'ended';
+    document.body.dataset.exitStatus = String(status);
+    again.focus();
+    // The program has ended: the module is never woken again.
+    return Asyncify.handleSleep(function() {});
+  },
+
+  yh_page_path: function(units, capacity) {
+    var path = location.pathname;
+    var n = Math.min(capacity, path.length);
+    for (var i = 0; i < n; ++i) HEAPU16[(units >> 1) + i] = path.charCodeAt(i);
+    return path.length;
+  },
+
+};
+
+mergeInto(LibraryManager.library, YaohengPage);
