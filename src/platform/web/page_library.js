@@ -436,7 +436,11 @@ var YaohengPage = {
     again.textContent = '重新开始';
     again.addEventListener('click', function() { location.reload(); });
     ended.append(line, code, again);
-    if (root) root.replaceChildren(ended);
+    if (root) {
+      root.replaceChildren(ended);
+    } else {
+      document.body.appendChild(ended);
+    }
     document.body.dataset.state = 'ended';
     document.body.dataset.exitStatus = String(status);
     again.focus();

@@ -1,0 +1,387 @@
+// The web program in a real headless Chromium, driven as a person uses it: real key and
+// mouse input through the browser, the panel read back from the canvas's pixels, the
+// page's own elements for focus, the live region, the end screen and the notice.
+//   node page_test.js PAGE_DIR LINUX_SCORES CHROMIUM OUTPUT_DIR
+'use strict';
+const assert = require('node:assert/strict');
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const {after, before, describe, it} = require('node:test');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('../../tools/serve-web.js');
+
+const [pageDir, linuxScores, chromium, outputDir] = process.argv.slice(2);
+
+// Colours as the core writes them, 0x00BBGGRR.
+const kGreen = 0x0000FF00;
+const kWhite = 0x00FFFFFF;
+const kRed = 0x000000FF;
+const kComment19 = 0x00BF883A;
+const kComment18 = 0x00BF87BD;
+const kFirstLine = '正在计算你的人品....';
+const kThirdLine = '正在准备对你进行评论';
+const kScorePrefix = '计算完成,你的人品是:';
+const kDeadline = 15000;
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve(pageDir);
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // Chromium's sandbox cannot start as root.
+    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Installed in every page before its scripts: reads the panel's line bands and counts
+// what the page showed that a test must not see.
+function pageProbe() {
+  window.__probe = {dialogs: 0, errors: []};
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node.nodeName === 'DIALOG') window.__probe.dialogs++;
+      }
+    }
+  }).observe(document, {childList: true, subtree: true});
+  window.addEventListener('error', (event) => window.__probe.errors.push(String(event.message)));
+  // For each line band of the panel (top k*(h+2), h high, h the height of "W" in the
+  // panel's font), how many pixels are lit and how many of them show each colour. Text is
+  // anti-aliased: a glyph pixel is the colour scaled by its coverage, at least one half.
+  window.__bands = (colours) => {
+    const canvas = document.querySelector('canvas.panel');
+    if (!canvas) return null;
+    const probe = document.createElement('canvas').getContext('2d');
+    probe.font = canvas.getContext('2d').font;
+    const metrics = probe.measureText('W');
+    const h = Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
+    const ratio = canvas.width / canvas.clientWidth;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = colours.map((c) => [c & 255, (c >>> 8) & 255, (c >>> 16) & 255]);
+    const bands = [];
+    for (let top = 0; top * ratio < canvas.height; top += h + 2) {
+      const band = {top, lit: 0, counts: colours.map(() => 0)};
+      const end = Math.min(canvas.height, Math.round((top + h) * ratio));
+      for (let y = Math.round(top * ratio); y < end; ++y) {
+        for (let x = 0; x < canvas.width; ++x) {
+          const i = (y * canvas.width + x) * 4;
+          const p = [data[i], data[i + 1], data[i + 2]];
+          if (p[0] + p[1] + p[2] < 48) continue;
+          band.lit++;
+          rgb.forEach((c, k) => {
+            const scale = (p[0] * c[0] + p[1] * c[1] + p[2] * c[2]) /
+                          (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+            if (scale >= 0.5 && p.every((v, j) => Math.abs(v - scale * c[j]) <= 24)) {
+              band.counts[k]++;
+            }
+          });
+        }
+      }
+      bands.push(band);
+    }
+    return {h, ratio, width: canvas.width, height: canvas.height, bands};
+  };
+}
+
+async function openPage(options = {}) {
+  const page = await browser.newPage();
+  if (options.deviceScaleFactor) {
+    await page.setViewport({width: 800, height: 600, deviceScaleFactor: options.deviceScaleFactor});
+  }
+  await page.evaluateOnNewDocument(pageProbe);
+  if (options.beforeStart) await page.evaluateOnNewDocument(options.beforeStart);
+  await page.goto(server.url);
+  if (!options.beforeStart) {
+    await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+  }
+  return page;
+}
+
+// Keeps a screenshot of a failing check under the build tree.
+async function checked(page, name, body) {
+  try {
+    await body();
+  } catch (error) {
+    fs.mkdirSync(outputDir, {recursive: true});
+    await page.screenshot({path: path.join(outputDir, `${name}.png`)}).catch(() => {});
+    throw error;
+  } finally {
+    await page.close();
+  }
+}
+
+// The colour a band shows: the one of `colours` that nearly all of its matching pixels
+// match, or null for a band with (almost) nothing in it. Thin strokes leave many pixels
+// below half coverage, which match no colour.
+function bandColours(reading, colours) {
+  return reading.bands.map((band) => {
+    if (band.lit < 12) return null;
+    const matched = band.counts.reduce((sum, n) => sum + n, 0);
+    let best = 0;
+    band.counts.forEach((n, k) => {
+      if (n > band.counts[best]) best = k;
+    });
+    const n = band.counts[best];
+    return n >= 12 && n >= 0.8 * matched && matched >= 0.3 * band.lit ? colours[best] : 'mixed';
+  });
+}
+
+async function readColours(page, colours) {
+  return bandColours(await page.evaluate((c) => window.__bands(c), colours), colours);
+}
+
+async function liveLines(page) {
+  return page.$$eval('.live > div', (lines) => lines.map((line) => line.textContent));
+}
+
+async function waitForLines(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll('.live > div').length >= n,
+                             {timeout: kDeadline}, count);
+  return liveLines(page);
+}
+
+async function focusedId(page) {
+  return page.evaluate(() => document.activeElement && document.activeElement.id);
+}
+
+async function exitStatus(page) {
+  await page.waitForSelector('body[data-state=ended]', {timeout: kDeadline});
+  return page.evaluate(() => document.body.dataset.exitStatus);
+}
+
+const kEdit = 'unit-16010002';
+const kButton = 'unit-16010005';
+const kPanelColours = [kGreen, kWhite, kRed, kComment19, kComment18];
+
+function linuxScoresOf(names) {
+  const input = names.map((name) => Array.from({length: name.length},
+      (_, i) => name.charCodeAt(i).toString(16).padStart(4, '0')).join('')).join('\n') + '\n';
+  return execFileSync(linuxScores, {input, maxBuffer: 1 << 24}).toString().trim().split('\n')
+      .map(Number);
+}
+
+describe('the web program', {concurrency: 1}, () => {
+  it('opens as the window, with the focus in the name box', async () => {
+    const page = await openPage();
+    await checked(page, 'window', async () => {
+      const box = await page.$eval('.window', (w) => {
+        const r = w.getBoundingClientRect();
+        return {width: r.width, height: r.height, left: r.left, top: r.top,
+                title: w.querySelector('.title').textContent,
+                icon: w.querySelector('.icon').naturalWidth,
+                close: !!w.querySelector('.close-box')};
+      });
+      assert.deepEqual([box.width, box.height], [414, 222]);
+      assert.equal(box.left, Math.trunc((800 - 414) / 2));
+      assert.equal(box.top, Math.trunc((600 - 222) / 2));
+      assert.equal(box.title, '曜衡匣');
+      assert.equal(box.icon, 72);
+      assert.ok(box.close);
+      assert.equal(await page.title(), '曜衡匣');
+      assert.equal(await focusedId(page), kEdit);
+      // The label names the box; the panel is black from its first paint.
+      assert.equal(await page.$eval(`#${kEdit}`, (e) => e.getAttribute('aria-labelledby')),
+                   await page.$eval('.label', (l) => l.id));
+      assert.equal(await page.$eval('.label', (l) => l.textContent), '名称:');
+      const pixel = await page.$eval('canvas.panel', (c) =>
+          Array.from(c.getContext('2d').getImageData(5, 5, 1, 1).data));
+      assert.deepEqual(pixel, [0, 0, 0, 255]);
+    });
+  });
+
+  it('plays a run for abc: green at once, then white, red and comment 19', async () => {
+    const page = await openPage();
+    await checked(page, 'abc', async () => {
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      // Drawn when the click has been handled, before any pause has passed.
+      assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 2), [kGreen, null]);
+      assert.deepEqual(await liveLines(page), [kFirstLine]);
+      const lines = await waitForLines(page, 4);
+      assert.deepEqual(lines.slice(0, 3), [kFirstLine, kScorePrefix + '7', kThirdLine]);
+      assert.match(lines[3], /^评论:/);
+      assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 5),
+                       [kGreen, kWhite, kRed, kComment19, null]);
+    });
+  });
+
+  it('scores the empty name 11 with comment 18', async () => {
+    const page = await openPage();
+    await checked(page, 'empty', async () => {
+      await page.click(`#${kButton}`);
+      const lines = await waitForLines(page, 4);
+      assert.equal(lines[1], kScorePrefix + '11');
+      assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 4),
+                       [kGreen, kWhite, kRed, kComment18]);
+    });
+  });
+
+  it('nests a run clicked in the first pause, then finishes the first below it', async () => {
+    const page = await openPage();
+    await checked(page, 'nested', async () => {
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      await page.click(`#${kButton}`);
+      const lines = await waitForLines(page, 7);
+      assert.deepEqual(lines.slice(0, 3), [kFirstLine, kScorePrefix + '7', kThirdLine]);
+      assert.deepEqual(lines.slice(4, 6), [kScorePrefix + '7', kThirdLine]);
+      assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 5),
+                       [kGreen, kWhite, kRed, kComment19, kWhite]);
+      assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+    });
+  });
+
+  it('moves the focus by the key table; Enter and F1 start nothing; space clicks', async () => {
+    const page = await openPage();
+    await checked(page, 'keys', async () => {
+      const steps = [
+        [['Tab'], kButton], [['Tab'], kEdit], [['Shift', 'Tab'], kButton],
+        [['Shift', 'Tab'], kEdit], [['Enter'], kEdit], [['F1'], kEdit], [['Tab'], kButton],
+        [['Enter'], kButton], [['F1'], kButton],
+      ];
+      for (const [keys, expected] of steps) {
+        for (const key of keys) await page.keyboard.down(key);
+        for (const key of keys.slice().reverse()) await page.keyboard.up(key);
+        assert.equal(await focusedId(page), expected, keys.join('+'));
+      }
+      // Each key has been handled by the program when its event returns: no run began.
+      assert.deepEqual(await liveLines(page), []);
+      // A click on the panel or the label leaves the focus where it is.
+      await page.click('canvas.panel');
+      await page.click('.label');
+      await page.click('.title-bar .title');
+      assert.equal(await focusedId(page), kButton);
+      await page.keyboard.press('Space');
+      assert.deepEqual(await liveLines(page), [kFirstLine]);
+      // Typing during the run changes the box, not the running run.
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      await page.keyboard.type('x y');
+      assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value), 'x y');
+      const lines = await waitForLines(page, 4);
+      assert.equal(lines[1], kScorePrefix + '11');
+    });
+  });
+
+  for (const [name, close] of [
+    ['Escape in the name box', async (page) => page.keyboard.press('Escape')],
+    ['Escape on the button', async (page) => {
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Escape');
+    }],
+    ['the close box', async (page) => page.click('.close-box')],
+  ]) {
+    it(`ends with status 0 on ${name}, and offers to start again`, async () => {
+      const page = await openPage();
+      await checked(page, 'close-idle', async () => {
+        await close(page);
+        assert.equal(await exitStatus(page), '0');
+        assert.equal(await page.$('.window'), null);
+        assert.equal(await page.evaluate(() => window.__probe.dialogs), 0);
+        await Promise.all([page.waitForNavigation(), page.click('.ended button')]);
+        await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+        assert.equal(await focusedId(page), kEdit);
+      });
+    });
+  }
+
+  for (const [name, close] of [
+    ['the close box', async (page) => page.click('.close-box')],
+    ['Escape', async (page) => page.keyboard.press('Escape')],
+  ]) {
+    it(`ends with -1 and no notice when closed by ${name} in a pause`, async () => {
+      const page = await openPage();
+      await checked(page, 'close-pause', async () => {
+        await page.click(`#${kButton}`);
+        await close(page);
+        assert.equal(await exitStatus(page), '-1');
+        assert.equal(await page.evaluate(() => window.__probe.dialogs), 0);
+        assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+      });
+    });
+  }
+
+  it('stays alive through a click storm, 64 runs deep, and still closes', async () => {
+    const page = await openPage();
+    await checked(page, 'storm', async () => {
+      const button = await page.$(`#${kButton}`);
+      const box = await button.boundingBox();
+      for (let i = 0; i < 150; ++i) {
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      }
+      // The program still takes keys while its runs wait.
+      await page.keyboard.press('Tab');
+      assert.equal(await focusedId(page), kEdit);
+      assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+      await page.keyboard.press('Escape');
+      assert.equal(await exitStatus(page), '-1');
+      assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+    });
+  });
+
+  it('draws on a canvas at the device pixel ratio', async () => {
+    const page = await openPage({deviceScaleFactor: 2});
+    await checked(page, 'ratio', async () => {
+      const size = await page.$eval('canvas.panel', (c) => [c.width, c.height, c.clientWidth]);
+      assert.deepEqual(size, [816, 176, 408]);
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      await waitForLines(page, 4);
+      assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 4),
+                       [kGreen, kWhite, kRed, kComment19]);
+    });
+  });
+
+  it('shows a fatal error as the modal notice 错误 with OK, then ends with -1', async () => {
+    // A page that cannot hold the window: creating MainWindow fails.
+    const page = await openPage({
+      beforeStart: () => document.addEventListener('DOMContentLoaded',
+                                                   () => document.getElementById('yaoheng').remove()),
+    });
+    await checked(page, 'notice', async () => {
+      await page.waitForSelector('dialog.notice[open]', {timeout: kDeadline});
+      const notice = await page.$eval('dialog.notice', (d) => ({
+        modal: d.matches(':modal'),
+        title: d.querySelector('.title').textContent,
+        text: d.querySelector('p').textContent,
+        buttons: Array.from(d.querySelectorAll('button')).map((b) => b.textContent),
+      }));
+      assert.deepEqual(notice, {modal: true, title: '错误',
+                                text: '运行时出错!\n\n错误信息：载入启动窗口失败\n', buttons: ['OK']});
+      await page.keyboard.press('Enter');
+      assert.equal(await exitStatus(page), '-1');
+      assert.equal(await page.$('dialog'), null);
+    });
+  });
+
+  it('scores names as the Linux program does, long and pasted ones included', async () => {
+    const names = ['abc', 'dg', '张三', '曜衡匣', 'a😀b', 'x²', 'Ωmega', 'été', '测'.repeat(100000),
+                   'ab'.repeat(50000)];
+    const expected = linuxScoresOf(names);
+    const page = await openPage();
+    await checked(page, 'scores', async () => {
+      const scores = [];
+      for (const name of names) {
+        await page.$eval(`#${kEdit}`, (e) => { e.value = ''; });
+        await page.focus(`#${kEdit}`);
+        // Inserted as one edit, as a paste is.
+        await page.keyboard.sendCharacter(name);
+        assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value.length), name.length);
+        await page.click(`#${kButton}`);
+        const lines = await waitForLines(page, 4);
+        scores.push(Number(lines[1].slice(kScorePrefix.length)));
+      }
+      assert.deepEqual(scores, expected);
+    });
+  });
+});
