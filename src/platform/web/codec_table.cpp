@@ -90,7 +90,8 @@ std::u16string TableGbkToUtf16(std::string_view gbk) {
       const auto trail = static_cast<unsigned char>(gbk[i + 1]);
       if (trail >= table::kTrailFirst && trail <= table::kTrailLast) {
         const std::uint16_t unit =
-            tables.pairs[(byte - table::kLeadFirst) * table::kTrails + (trail - table::kTrailFirst)];
+            tables
+                .pairs[(byte - table::kLeadFirst) * table::kTrails + (trail - table::kTrailFirst)];
         if (unit != 0) {
           out.push_back(static_cast<char16_t>(unit));
           ++i;

@@ -29,8 +29,7 @@ void yh_edit_copy(std::uint32_t id, char16_t* units, int length);
 
 // The panel's canvas, in CSS pixels. Every call draws into the canvas before it returns.
 void yh_panel_size(std::uint32_t id, int* width_height);
-void yh_fill_rect(std::uint32_t id, int left, int top, int right, int bottom,
-                  std::uint32_t colour);
+void yh_fill_rect(std::uint32_t id, int left, int top, int right, int bottom, std::uint32_t colour);
 void yh_measure_text(std::uint32_t id, const char16_t* text, int length, int* width_height);
 void yh_draw_text(std::uint32_t id, int x, int y, const char16_t* text, int length,
                   std::uint32_t colour);
@@ -44,8 +43,7 @@ int yh_take_event(std::int32_t* fields);
 void yh_wait(int timeout_ms);
 
 // The modal notice: suspends the module until it is dismissed.
-void yh_show_notice(const char16_t* title, int title_length, const char16_t* text,
-                    int text_length);
+void yh_show_notice(const char16_t* title, int title_length, const char16_t* text, int text_length);
 // The end of the program: the page shows the exit status; the module never resumes.
 void yh_end(int status);
 
@@ -62,10 +60,10 @@ namespace yaoheng::platform::web {
 // Kinds of event in the page's queue.
 enum class PageEvent : std::int32_t {
   kNone = 0,
-  kClick = 1,     // unit
-  kKey = 2,       // focused unit, PageKey, shift, ctrl, alt
-  kClose = 3,     // the close box
-  kRepaint = 4,   // panel unit, left, top, right, bottom
+  kClick = 1,    // unit
+  kKey = 2,      // focused unit, PageKey, shift, ctrl, alt
+  kClose = 3,    // the close box
+  kRepaint = 4,  // panel unit, left, top, right, bottom
 };
 
 // Keys in a kKey event.

@@ -41,8 +41,7 @@ void CanvasSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
 
 // --- WindowSystemWeb ------------------------------------------------------------------
 
-bool WindowSystemWeb::CreateMainWindow(const WindowDescription& description,
-                                       WindowEvents& events) {
+bool WindowSystemWeb::CreateMainWindow(const WindowDescription& description, WindowEvents& events) {
   if (created_) return false;
   events_ = &events;
   if (!yh_create_window(description.id, description.title.data(), Length(description.title),
@@ -62,9 +61,9 @@ bool WindowSystemWeb::CreateMainWindow(const WindowDescription& description,
     if (!yh_create_control(static_cast<int>(control.type), control.id, control.left, control.top,
                            control.width, control.height, control.caption.data(),
                            Length(control.caption), control.text_colour, control.back_colour,
-                           control.font ? font.height : 0, font.weight, font.italic,
-                           font.underline, font.strike_out, font.face_name.data(),
-                           Length(font.face_name), stacking)) {
+                           control.font ? font.height : 0, font.weight, font.italic, font.underline,
+                           font.strike_out, font.face_name.data(), Length(font.face_name),
+                           stacking)) {
       yh_remove_window();
       created_ = false;
       controls_.clear();
