@@ -6,12 +6,16 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
             fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind \
             nsis zip unzip dpkg-dev lintian appstream desktop-file-utils \
-            qt6-wayland weston
+            qt6-wayland weston emscripten nodejs chromium
+# npm comes with a node from elsewhere; Debian's node needs Debian's npm beside it.
+PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc
 
-.PHONY: all deps linux windows asan test dist dist-test fuzz bench run clean
+WEB_PORT ?= 8936
+
+.PHONY: all deps linux windows asan web web-build test dist dist-test fuzz bench run clean
 
 all: linux
 
@@ -31,12 +35,26 @@ asan: deps
 	cmake --preset linux-asan -DYAOHENG_WERROR=$(WERROR) -DYAOHENG_FUZZ_SECONDS=30
 	cmake --build --preset linux-asan
 
+# The page's MD5 library and the browser tests' driver, from the committed lock.
+node_modules/.package-lock.json: package.json package-lock.json | deps
+	npm ci --no-audit --no-fund
+
+# The web program (WebAssembly, Debian's emscripten) and its tests.
+web-build: deps node_modules/.package-lock.json
+	cmake --preset web -DYAOHENG_WERROR=$(WERROR)
+	cmake --build --preset web
+
+# Builds the page and serves it on 127.0.0.1 (WEB_PORT; 0 takes any free port).
+web: web-build
+	node tools/serve-web.js build/web/src/platform/web $(WEB_PORT)
+
 # The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
 # The release is made and tested last.
-test: windows linux asan
+test: windows linux asan web-build
 	ctest --preset windows
 	ctest --preset linux
 	ctest --preset linux-asan
+	ctest --preset web
 	@$(MAKE) --no-print-directory dist-test
 
 # The release in dist/: the Windows zip and installer, the Debian package, SHA256SUMS.
@@ -57,8 +75,9 @@ fuzz: deps
 
 # Performance figures of both programs from release builds, printed as one table
 # (docs/PERFORMANCE.md keeps the latest). Not part of make test.
-bench: deps
+bench: deps web-build
 	@./bench/run.sh
+	@node bench/web_bench.js build/web/src/platform/web /usr/bin/chromium $${BENCH_REPETITIONS:-7}
 
 # With a display: open the window. Without one: play one run for NAME on a private X
 # server and write build/screenshots/run.png.
@@ -71,4 +90,4 @@ run: linux
 
 clean:
 	rm -rf build/linux build/windows build/linux-asan build/linux-release build/windows-release \
-	  build/dist-test dist
+	  build/dist-test dist build/web

@@ -1,0 +1,140 @@
+// make bench, the web program: the page served on 127.0.0.1 and measured in headless
+// Chromium (Debian's), printed as a table.
+//   node bench/web_bench.js PAGE_DIR CHROMIUM [REPETITIONS]
+'use strict';
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+const {serve} = require('../tools/serve-web.js');
+
+const [pageDir, chromium, repetitionsArg] = process.argv.slice(2);
+const repetitions = Number(repetitionsArg || 7);
+
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function taskMs(session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+}
+
+async function main() {
+  const server = await serve(pageDir);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  });
+  const rows = [];
+  try {
+    // Everything the page loads, each file as the server sends it and gzipped.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const files = [];
+      page.on('response', async (response) => {
+        // The icon's data: URL is part of the page itself.
+        if (response.url().startsWith('data:')) return;
+        const body = await response.buffer().catch(() => Buffer.alloc(0));
+        files.push({url: new URL(response.url()).pathname, raw: body.length,
+                    gzip: zlib.gzipSync(body, {level: 9}).length,
+                    external: !response.url().startsWith(server.url)});
+      });
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]');
+      await new Promise((resolve) => setTimeout(resolve, 200));  // the last bodies
+      await context.close();
+      const raw = files.reduce((sum, f) => sum + f.raw, 0);
+      const gzip = files.reduce((sum, f) => sum + f.gzip, 0);
+      const each = files.map((f) => `${f.url} ${(f.gzip / 1024).toFixed(1)}`).join(', ');
+      rows.push(['transfer size, everything the page loads (gzip -9)', '<= 100 KB',
+                 `${(gzip / 1024).toFixed(1)} KB (${gzip <= 100 * 1024 ? 'met' : 'MISSED'}); ` +
+                 `${files.length} files: ${each}; ${(raw / 1024).toFixed(1)} KB uncompressed; ` +
+                 `${files.filter((f) => f.external).length} from elsewhere`]);
+    }
+
+    // Navigation to the page accepting input: the window shown, the focus in the name box.
+    const ready = [];
+    for (let i = 0; i < repetitions; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]');
+      ready.push(await page.evaluate(() =>
+          performance.getEntriesByName('yaoheng-ready')[0].startTime));
+      await context.close();
+    }
+    const readyMs = median(ready);
+    rows.push(['navigation to accepting input', '<= 100 ms',
+               `${readyMs.toFixed(1)} ms (${readyMs <= 100 ? 'met' : 'MISSED'}); ` +
+               `${Math.min(...ready).toFixed(1)} to ${Math.max(...ready).toFixed(1)} ms`]);
+
+    // Click to the first line, and main-thread CPU for a whole run, on one page.
+    const page = await browser.newPage();
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-state=running]');
+    await page.evaluate(() => {
+      window.__clicks = [];
+      // The page's own listener is on the button; these run before and after it.
+      document.addEventListener('click', (event) => {
+        const entry = {input: event.timeStamp};
+        window.__clicks.push(entry);
+        document.addEventListener('click', () => {
+          entry.drawn = performance.now();
+          requestAnimationFrame((frame) => { entry.frame = frame; });
+        }, {once: true});
+      }, {capture: true});
+    });
+    await page.type('input', 'abc');
+    const cpu = [];
+    const idle = [];
+    for (let i = 0; i < repetitions; ++i) {
+      const before = await taskMs(session);
+      const start = Date.now();
+      await page.click('button');
+      // Watched by DOM mutation, so that the watching costs the page next to nothing.
+      await page.waitForFunction(() => document.querySelectorAll('.live > div').length >= 4,
+                                 {polling: 'mutation'});
+      cpu.push((await taskMs(session)) - before);
+      // The same stretch with nothing happening.
+      const wall = Date.now() - start;
+      const idleBefore = await taskMs(session);
+      await new Promise((resolve) => setTimeout(resolve, wall));
+      idle.push((await taskMs(session)) - idleBefore);
+    }
+    await page.waitForFunction((n) => window.__clicks.length === n && window.__clicks.every(
+        (c) => c.frame !== undefined), {}, repetitions);
+    const clicks = await page.evaluate(() => window.__clicks);
+    const drawn = median(clicks.map((c) => c.drawn - c.input));
+    const frame = median(clicks.map((c) => Math.max(c.frame, c.drawn) - c.input));
+    rows.push(['click to first line on the canvas (input event to drawn)', '<= 16 ms',
+               `${drawn.toFixed(2)} ms (${drawn <= 16 ? 'met' : 'MISSED'})`]);
+    rows.push(['click to the frame that shows it (input event to next animation frame)',
+               'report', `${frame.toFixed(1)} ms`]);
+    const cpuMs = median(cpu);
+    rows.push(['main-thread CPU per run (TaskDuration, click to comment line)', '<= 20 ms',
+               `${cpuMs.toFixed(1)} ms (${cpuMs <= 20 ? 'met' : 'MISSED'}); idle over the ` +
+               `same time ${median(idle).toFixed(1)} ms`]);
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  const version = (await puppeteer.launch({executablePath: chromium, headless: true,
+    args: process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []})
+      .then(async (b) => { const v = await b.version(); await b.close(); return v; }));
+  console.log(`\nThe web program in ${version}, headless, ${repetitions} repetitions ` +
+              '(medians):\n');
+  console.log('| figure | goal | web page |');
+  console.log('|---|---|---|');
+  for (const [figure, goal, value] of rows) console.log(`| ${figure} | ${goal} | ${value} |`);
+}
+
+main().catch((error) => {
+  console.error(`web_bench: ${error.stack || error}`);
+  process.exit(1);
+});
