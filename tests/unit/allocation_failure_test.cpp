@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ namespace {
 using testing::ToGbk;
 using Lines = std::vector<std::string>;
 
-// More than any machine's address space; volatile so no compiler sees the size.
-volatile std::size_t huge = std::size_t{1} << 50;
+// More than any machine's address space (nearly all of a 32-bit one, as WebAssembly's);
+// volatile so no compiler sees the size.
+volatile std::size_t huge = sizeof(std::size_t) >= 8
+                                ? static_cast<std::size_t>(std::uint64_t{1} << 50)
+                                : static_cast<std::size_t>(0xFFFF0000u);
 void* volatile kept = nullptr;
 
 TEST(AllocationFailure, EndsTheProgramWithTheNoticeOfTheBytesAskedFor) {
@@ -31,8 +35,9 @@ TEST(AllocationFailure, EndsTheProgramWithTheNoticeOfTheBytesAskedFor) {
   platform.windows.during_creation = [] { kept = ::operator new(huge); };
   EXPECT_EQ(platform.Play(), -1);
   EXPECT_EQ(platform.Only({"box", "exit"}),
-            (Lines{"box " + ToGbk(u"错误 | 运行时出错!\r\n\r\n错误信息：分配 1125899906842624 "
-                                  u"字节内存失败!\r\n"),
+            (Lines{"box " + ToGbk(u"错误 | 运行时出错!\r\n\r\n错误信息：分配 ") +
+                       (sizeof(std::size_t) >= 8 ? "1125899906842624" : "4294901760") +
+                       ToGbk(u" 字节内存失败!\r\n"),
                    "exit -1"}));
 }
 

@@ -30,6 +30,8 @@ using Lines = std::vector<std::string>;
 int UnmaskedExceptions() {
 #ifdef _WIN32
   return static_cast<int>(~_controlfp(0, 0) & _MCW_EM);
+#elif defined(__EMSCRIPTEN__)
+  return 0;  // WebAssembly has no floating-point traps to unmask.
 #else
   return fegetexcept();
 #endif
@@ -38,6 +40,7 @@ int UnmaskedExceptions() {
 void UnmaskDivisionByZeroAndInvalid() {
 #ifdef _WIN32
   _controlfp(_MCW_EM & ~(_EM_ZERODIVIDE | _EM_INVALID), _MCW_EM);
+#elif defined(__EMSCRIPTEN__)
 #else
   feenableexcept(FE_DIVBYZERO | FE_INVALID);
 #endif
