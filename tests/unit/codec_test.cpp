@@ -28,6 +28,7 @@ TEST(Codec, UnrepresentableCharactersBecomeOneQuestionMarkPerUnit) {
     std::string gbk;
   } cases[] = {
       {u"a\U0001F600b", "a??b"},  // an emoji outside the BMP: two units
+      {u"a\U000E0001b", "a??b"},  // a tag character, which glibc's iconv drops unseen
       {u"\U00020000", "??"},      // a CJK extension B character
       {u"x\u0E01y", "x?y"},       // Thai: not in code page 936
       {std::u16string(u"a") + char16_t(0xD800) + u"b", "a?b"},  // unpaired high surrogate

@@ -25,8 +25,7 @@ class Converter {
     while (in_left > 0) {
       char* out_ptr = buffer;
       std::size_t out_left = sizeof buffer;
-      const std::size_t result =
-          iconv(cd_, const_cast<char**>(&in), &in_left, &out_ptr, &out_left);
+      const std::size_t result = iconv(cd_, const_cast<char**>(&in), &in_left, &out_ptr, &out_left);
       out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
       if (result == static_cast<std::size_t>(-1) && errno != E2BIG) return errno;
     }
@@ -40,25 +39,39 @@ class Converter {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// A run of BMP units without surrogates: a character code page 936 cannot represent
+// (EILSEQ) becomes one "?".
+void AppendBmpRun(Converter& converter, std::u16string_view run, std::string& out) {
+  // char16_t units in memory order are UTF-16LE on every platform this builds for.
+  const char* in = reinterpret_cast<const char*>(run.data());
+  std::size_t in_left = run.size() * sizeof(char16_t);
+  while (converter.Convert(in, in_left, out) != 0) {
+    out.push_back('?');
+    in += sizeof(char16_t);
+    in_left -= sizeof(char16_t);
+  }
+}
+
 }  // namespace
 
 std::string Utf16ToGbk(std::u16string_view text) {
   Converter converter("CP936", "UTF-16LE");
-  // char16_t units in memory order are UTF-16LE on every platform this builds for.
-  const char* in = reinterpret_cast<const char*>(text.data());
-  std::size_t in_left = text.size() * sizeof(char16_t);
   std::string out;
   out.reserve(text.size() * 2);
-  while (converter.Convert(in, in_left, out) != 0) {
-    // Stopped at a character code page 936 cannot represent (EILSEQ), or at a lone
-    // high surrogate at the very end (EINVAL): one "?" per UTF-16 unit, as Windows does.
-    const std::size_t at = text.size() - in_left / sizeof(char16_t);
-    const bool pair = IsHighSurrogate(text[at]) && at + 1 < text.size() &&
-                      IsLowSurrogate(text[at + 1]);
-    const std::size_t units = pair ? 2 : 1;
-    out.append(units, '?');
-    in += units * sizeof(char16_t);
-    in_left -= units * sizeof(char16_t);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    // Code page 936 holds nothing outside the BMP: every surrogate, paired or not, is
+    // one "?", as Windows converts it. (glibc would drop some, such as the tag
+    // characters U+E0000 to U+E007F, without a trace.)
+    if (IsHighSurrogate(text[start]) || IsLowSurrogate(text[start])) {
+      out.push_back('?');
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    while (end < text.size() && !IsHighSurrogate(text[end]) && !IsLowSurrogate(text[end])) ++end;
+    AppendBmpRun(converter, text.substr(start, end - start), out);
+    start = end;
   }
   return out;
 }
