@@ -32,7 +32,7 @@ windows: deps
 
 # Unit tests under AddressSanitizer and UBSan, and the fuzz targets (clang).
 asan: deps
-	cmake --preset linux-asan -DYAOHENG_WERROR=$(WERROR) -DYAOHENG_FUZZ_SECONDS=30
+	cmake --preset linux-asan -DYAOHENG_WERROR=$(WERROR) -DYAOHENG_FUZZ_SECONDS=30 -DYAOHENG_FUZZ_SEED=1
 	cmake --build --preset linux-asan
 
 # The page's MD5 library and the browser tests' driver, from the committed lock.
@@ -69,7 +69,7 @@ dist-test: dist linux
 # The fuzz targets for longer than the tests give them (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 600
 fuzz: deps
-	cmake --preset linux-asan -DYAOHENG_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset linux-asan -DYAOHENG_FUZZ_SECONDS=$(FUZZ_SECONDS) -DYAOHENG_FUZZ_SEED=0
 	cmake --build --preset linux-asan
 	ctest --preset linux-asan -R '^fuzz_'
 
