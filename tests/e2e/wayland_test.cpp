@@ -179,12 +179,19 @@ TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
   struct Case {
     const char* how;
     void (*act)(WestonSession&);
+    // The window takes the large size for a moment, and its repaint leaves the panel
+    // black (no AutoRedraw).
+    bool made_larger;
   };
   const Case cases[] = {
-      {"the maximise button", [](WestonSession& s) { s.ClickTitleButton(kMaximiseButton); }},
+      {"the maximise button", [](WestonSession& s) { s.ClickTitleButton(kMaximiseButton); }, true},
+      // Qt 6.4's title bar starts a move on each press and maximises on no double-click;
+      // later ones toggle the maximised state on it, which the window then refuses.
+      {"a double-click on the title bar", [](WestonSession& s) { s.DoubleClickTitleBar(); }, false},
       // weston's own keys: maximise, full screen.
-      {"the compositor's maximise key", [](WestonSession& s) { s.PressCompositorKey(XK_m); }},
-      {"the compositor's full-screen key", [](WestonSession& s) { s.PressCompositorKey(XK_f); }},
+      {"the compositor's maximise key", [](WestonSession& s) { s.PressCompositorKey(XK_m); }, true},
+      {"the compositor's full-screen key", [](WestonSession& s) { s.PressCompositorKey(XK_f); },
+       true},
   };
   ASSERT_TRUE(TypeIntoBox("abc"));
   const ExpectedRun run = ExpectRun("abc");
@@ -193,10 +200,10 @@ TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     c.act(s());
-    // The window took the large size and came back: back at its place, repainted, and a
-    // repainted panel is plain black.
-    ASSERT_TRUE(WaitUntil(seconds(10), [&] { return PanelBlack(); }))
-        << "the panel was not repainted: was the window ever made larger?";
+    if (c.made_larger) {
+      ASSERT_TRUE(WaitUntil(seconds(10), [&] { return PanelBlack(); }))
+          << "the panel was not repainted: was the window ever made larger?";
+    }
     ASSERT_TRUE(StandsAsFirstShown());
     // A run after it: the program still runs, draws where the panel was, and the window
     // keeps its place and size all the while.

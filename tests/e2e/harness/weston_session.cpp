@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
@@ -131,14 +132,21 @@ std::unique_ptr<WestonSession> WestonSession::Launch(const WestonConfig& config,
   session->display_ = XDisplay::Open(session->server_->display_name(), error);
   if (session->display_ == nullptr) return nullptr;
   active_session = session.get();
-  if (!session->StartWeston(error) || !session->StartProgram(error)) return nullptr;
+  if (!session->StartWeston(error)) return nullptr;
+  // weston draws the pointer into the screen: out of the way, in the top-left corner,
+  // above where any window's panel can stand.
+  session->PointAt({0, 0});
+  if (!session->StartProgram(error)) return nullptr;
   if (!config.wait_for_window) return session;
-  std::optional<WestonLayout> found;
+  // Drawn whole, title bar included, and the same on two looks in a row.
+  std::optional<WestonLayout> found, before;
   WaitUntil(kStartDeadline, [&] {
     if (!session->program_.Running()) return true;
+    before = found;
     found = session->Locate();
-    return found.has_value();
+    return found.has_value() && !found->title_buttons.empty() && found == before;
   });
+  if (found.has_value() && found->title_buttons.empty()) found.reset();
   if (!found.has_value()) {
     if (error != nullptr) {
       *error = session->program_.Running()
@@ -316,12 +324,17 @@ void WestonSession::PressCompositorKey(unsigned long letter_keysym) {
 
 void WestonSession::PressSwitcherKey() { PressWithSuper(display_->raw(), XK_Tab, /*shift=*/false); }
 
-void WestonSession::ClickAt(Point on_screen) {
+void WestonSession::ClickAt(Point on_screen, int clicks) {
   PointAt(on_screen);
   Display* raw = display_->raw();
-  XTestFakeButtonEvent(raw, 1, True, CurrentTime);
-  XTestFakeButtonEvent(raw, 1, False, CurrentTime);
-  XSync(raw, False);
+  for (int i = 0; i < clicks; ++i) {
+    // A double-click as a hand makes one: the clicks a little apart, well inside the
+    // double-click interval.
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    XTestFakeButtonEvent(raw, 1, True, CurrentTime);
+    XTestFakeButtonEvent(raw, 1, False, CurrentTime);
+    XSync(raw, False);
+  }
   PointAt(RestingPoint());
 }
 
@@ -341,6 +354,13 @@ Point WestonSession::RestingPoint() const {
 void WestonSession::ClickTitleButton(std::size_t from_right) {
   if (from_right >= layout_.title_buttons.size()) return;
   ClickAt(layout_.title_buttons[from_right].Centre());
+}
+
+void WestonSession::DoubleClickTitleBar() {
+  // On the title.
+  ClickAt(
+      {layout_.outer.x + layout_.outer.width / 2, layout_.outer.y + layout_.title_bar_height / 2},
+      2);
 }
 
 int WestonSession::XWindowsTitled(const std::string& title) const {

@@ -72,10 +72,11 @@ class WestonSession {
   // it last: the pointer goes to the top-left corner first, where both agree, then to
   // the point.
   void PointAt(Point on_screen);
-  void ClickAt(Point on_screen);
+  void ClickAt(Point on_screen, int clicks = 1);
   void ClickInClient(Point in_client) { ClickAt(InClient(in_client)); }
   // The title bar's n-th button from the right (0: close, 1: maximise, 2: minimise).
   void ClickTitleButton(std::size_t from_right);
+  void DoubleClickTitleBar();
 
   bool ProgramRunning() { return program_.Running(); }
   std::optional<int> WaitForExit(Clock::duration timeout) { return program_.WaitForExit(timeout); }
