@@ -23,6 +23,7 @@ class Surface final : public yaoheng::platform::DrawingSurface {
                   yaoheng::platform::Colour) override {
     drawn.push_back({at.y, std::string(text)});
   }
+  void SetReadableLines(const std::vector<std::string>&, std::size_t) override {}
   std::vector<std::pair<int, std::string>> drawn;
 };
 

@@ -65,6 +65,10 @@ struct ControlDescription {
   Colour text_back_colour = kDefaultColour;  // kDefaultColour: none
   FontSetting font;
   bool auto_redraw = false;  // panels only
+  // For screen readers: the control whose caption labels this one (0: none), and the
+  // name a reader gives it when that is not its caption (empty: its caption).
+  UnitId labelled_by = 0;
+  std::u16string reader_name;
 };
 
 struct EventBinding {

@@ -3,10 +3,12 @@
 // headlessly. No platform header may be included here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/description.h"
 
@@ -49,6 +51,11 @@ class DrawingSurface {
   // Draws one line with its top-left corner at `at`, nothing painted behind the glyphs,
   // no wrapping, no tab expansion, clipped to the client area.
   virtual void DrawTextAt(Point at, std::string_view gbk, Colour colour) = 0;
+  // What a screen reader reads of the panel: the lines of text that show on it, one per
+  // element, in the order drawn. The last `added` of them have just been drawn and are
+  // to be announced; with 0 nothing is new and lines were taken away (the panel, or part
+  // of it, turned blank). Called only when the lines change.
+  virtual void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) = 0;
 };
 
 // Keys that the window's pre-translation looks at; everything else is kOther.

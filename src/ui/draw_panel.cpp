@@ -10,6 +10,13 @@ namespace {
 
 constexpr int kLineGap = 2;
 
+platform::Rect Intersect(const platform::Rect& a, const platform::Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const platform::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
 }  // namespace
 
 DrawPanel::DrawPanel(platform::DrawingSurface& surface, Settings settings, GoneHandler on_gone)
@@ -24,6 +31,7 @@ void DrawPanel::Clear() {
   const platform::Size size = surface_.ClientSize();
   surface_.FillRect({0, 0, size.width, size.height}, settings_.back_colour);
   text_pos_ = {0, 0};
+  ForgetLines([](const ShownLine&) { return true; });
 }
 
 void DrawPanel::WriteTextLine(std::string_view text) {
@@ -32,16 +40,25 @@ void DrawPanel::WriteTextLine(std::string_view text) {
   int y = text_pos_.y;
   const int x = text_pos_.x;
   const int empty_line_height = surface_.MeasureText("W").height;
+  const platform::Size size = surface_.ClientSize();
+  const platform::Rect client{0, 0, size.width, size.height};
+  std::size_t added = 0;
   std::size_t start = 0;
   while (true) {
     const std::size_t brk = copy.find_first_of("\r\n", start);
-    const std::string_view piece =
-        std::string_view(copy).substr(start, brk == std::string::npos ? std::string::npos
-                                                                      : brk - start);
+    const std::string_view piece = std::string_view(copy).substr(
+        start, brk == std::string::npos ? std::string::npos : brk - start);
     int h = empty_line_height;
     if (!piece.empty()) {
-      h = surface_.MeasureText(piece).height;
+      const platform::Size extent = surface_.MeasureText(piece);
+      h = extent.height;
       surface_.DrawTextAt({x, y}, piece, settings_.text_colour);
+      // Only what shows can be read: a line wholly outside the panel is not kept.
+      const platform::Rect box = Intersect({x, y, x + extent.width, y + h}, client);
+      if (!IsEmpty(box)) {
+        shown_.push_back({std::string(piece), box});
+        ++added;
+      }
     }
     y += h + kLineGap;
     if (brk == std::string::npos) break;
@@ -50,6 +67,7 @@ void DrawPanel::WriteTextLine(std::string_view text) {
     if (start < copy.size() && copy[start] == '\n') ++start;
   }
   text_pos_ = {x, y};
+  if (added > 0) surface_.SetReadableLines(ReadableLines(), added);
 }
 
 void DrawPanel::SetTextColor(platform::Colour colour) {
@@ -60,12 +78,35 @@ void DrawPanel::SetTextColor(platform::Colour colour) {
 void DrawPanel::Repaint(const platform::Rect& area) {
   const platform::Size size = surface_.ClientSize();
   const platform::Rect clipped{std::max(area.left, 0), std::max(area.top, 0),
-                               std::min(area.right, size.width), std::min(area.bottom, size.height)};
-  if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return;
+                               std::min(area.right, size.width),
+                               std::min(area.bottom, size.height)};
+  if (IsEmpty(clipped)) return;
   surface_.FillRect(clipped, settings_.back_colour);
+  // A line that the fill touched no longer shows whole.
+  ForgetLines([&](const ShownLine& line) { return !IsEmpty(Intersect(line.box, clipped)); });
 }
 
-void DrawPanel::SizeChanged() { text_pos_ = {0, 0}; }
+void DrawPanel::SizeChanged() {
+  text_pos_ = {0, 0};
+  // The next line starts at the top again, over whatever shows: the old lines no longer
+  // read in order.
+  ForgetLines([](const ShownLine&) { return true; });
+}
+
+std::vector<std::string> DrawPanel::ReadableLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(shown_.size());
+  for (const ShownLine& line : shown_) lines.push_back(line.text);
+  return lines;
+}
+
+template <class Erased>
+void DrawPanel::ForgetLines(Erased erased) {
+  const auto gone = std::remove_if(shown_.begin(), shown_.end(), erased);
+  if (gone == shown_.end()) return;
+  shown_.erase(gone, shown_.end());
+  surface_.SetReadableLines(ReadableLines(), 0);
+}
 
 void WriteLine(DrawPanel& panel, const std::string& text) { panel.WriteTextLine(text); }
 

@@ -1,10 +1,12 @@
 // The drawing panel: writes lines of text onto a native control's surface at once,
-// keeping only its settings and the position of the next line.
+// keeping its settings, the position of the next line, and what the lines say (not
+// their pixels), which the surface hands on to screen readers.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ports.h"
 
@@ -37,6 +39,11 @@ class DrawPanel {
   // The panel's size changed.
   void SizeChanged();
 
+  // The lines that show on the panel, in the order drawn: every non-empty piece drawn
+  // since the last Clear that reached the client area and that no repaint or size
+  // change has erased since.
+  std::vector<std::string> ReadableLines() const;
+
   platform::Colour TextColor() const { return settings_.text_colour; }
   platform::Point TextPos() const { return text_pos_; }
   const Settings& settings() const { return settings_; }
@@ -44,11 +51,20 @@ class DrawPanel {
  private:
   // Takes the fatal-error path when the native control no longer exists.
   void RequireControl(std::string_view message_gbk);
+  // Forgets the lines for which `erased` holds and tells the surface if any went.
+  template <class Erased>
+  void ForgetLines(Erased erased);
+
+  struct ShownLine {
+    std::string text;
+    platform::Rect box;  // where it was drawn, clipped to the client area
+  };
 
   platform::DrawingSurface& surface_;
   Settings settings_;
   GoneHandler on_gone_;
   platform::Point text_pos_;
+  std::vector<ShownLine> shown_;
 };
 
 // The program's routine through which a run writes one text on a panel.

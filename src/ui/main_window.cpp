@@ -20,6 +20,15 @@ platform::LogFont NameFont() {
   return font;
 }
 
+// A label's caption as the name of the control it labels: without the colon that ends
+// it, as screen readers name a field by its label.
+std::u16string NameFromLabel(std::u16string caption) {
+  if (!caption.empty() && (caption.back() == u':' || caption.back() == u'\uFF1A')) {
+    caption.pop_back();
+  }
+  return caption;
+}
+
 platform::WindowDescription BuildDescription() {
   platform::WindowDescription window;
   window.id = kMainWindowId;
@@ -73,6 +82,8 @@ platform::WindowDescription BuildDescription() {
   edit.tab_stop = true;
   edit.back_colour = 0x00FFFFFF;
   edit.font = NameFont();
+  edit.labelled_by = kLabelId;
+  edit.reader_name = NameFromLabel(label.caption);
 
   window.controls = {button, panel, label, edit};
   window.bindings = {{kButtonId, platform::EventKind::kClick, "OnCalculateClick"}};

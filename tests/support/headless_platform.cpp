@@ -49,6 +49,14 @@ void RecordingSurface::DrawTextAt(platform::Point at, std::string_view gbk,
   texts.push_back({at, std::string(gbk), colour});
 }
 
+void RecordingSurface::SetReadableLines(const std::vector<std::string>& gbk_lines,
+                                        std::size_t added) {
+  readable = gbk_lines;
+  announced.insert(announced.end(), gbk_lines.end() - static_cast<std::ptrdiff_t>(added),
+                   gbk_lines.end());
+  ++readable_changes;
+}
+
 bool HeadlessWindows::CreateMainWindow(const platform::WindowDescription& window,
                                        platform::WindowEvents& window_events) {
   log_.Add("create window");

@@ -51,6 +51,8 @@ class RecordingSurface final : public platform::DrawingSurface {
   platform::Size MeasureText(std::string_view gbk) override;
   // "text X,Y 00BBGGRR <bytes> @tick"
   void DrawTextAt(platform::Point at, std::string_view gbk, platform::Colour colour) override;
+  // Kept aside, not logged: what a screen reader would read and hear.
+  void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) override;
 
   bool exists = false;
   platform::Size size{408, 88};
@@ -63,6 +65,10 @@ class RecordingSurface final : public platform::DrawingSurface {
   std::vector<DrawnText> texts;
   // Texts that measure higher or lower than kLineHeight.
   std::map<std::string, int, std::less<>> heights;
+  // The lines last handed over, and every line announced, in order.
+  std::vector<std::string> readable;
+  std::vector<std::string> announced;
+  int readable_changes = 0;
 
  private:
   CallLog& log_;

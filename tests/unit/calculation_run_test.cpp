@@ -115,6 +115,23 @@ TEST_F(RunTest, AClickDuringTheSecondPauseLeavesItsCommentColourForTheScoreLine)
   EXPECT_EQ(drawn[8], At(Line(70, "000000FF", kThird), 2703));
 }
 
+TEST_F(RunTest, AReaderHearsEachLineAndReadsOnlyTheLastRun) {
+  platform.queue.At(1050, TypeName{u"dg"});
+  platform.queue.At(1100, Click{});
+  platform.queue.At(3000, TypeName{u"abc"});
+  platform.queue.At(3000, Click{});
+  EXPECT_EQ(Play(), 0);
+  const Lines first{ToGbk(kFirst), ToGbk(u"计算完成,你的人品是:1"), ToGbk(kThird),
+                    ToGbk(u"评论:你的人品简直差到了，空前绝后"),
+                    ToGbk(u"。狗见狗咬，人见人杀，蚂蚁见了都会搬动千军万马来！")};
+  const Lines second{ToGbk(kFirst), ToGbk(u"计算完成,你的人品是:7"), ToGbk(kThird),
+                     ToGbk(kComment19)};
+  EXPECT_EQ(platform.windows.panel().readable, second);
+  Lines both = first;
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(platform.windows.panel().announced, both);
+}
+
 TEST_F(RunTest, TheNameIsTakenAtTheClick) {
   platform.queue.At(1050, TypeName{u"abc"});
   platform.queue.At(1100, Click{});

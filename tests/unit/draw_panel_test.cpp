@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,62 @@ TEST_F(DrawPanelTest, ASizeChangeResetsTheTextPosition) {
   panel.WriteTextLine("a");
   panel.SizeChanged();
   EXPECT_EQ(panel.TextPos(), (platform::Point{0, 0}));
+}
+
+TEST_F(DrawPanelTest, ReadableLinesAreThePiecesThatShowInTheOrderDrawn) {
+  struct Case {
+    std::vector<std::string> writes;
+    std::vector<std::string> readable;
+  } cases[] = {
+      {{"ab", "cd"}, {"ab", "cd"}},
+      {{"ab\r\ncd"}, {"ab", "cd"}},                    // one text, two lines
+      {{"ab\r\n", "", "\r\n", "cd"}, {"ab", "cd"}},  // nothing drawn, nothing to read
+      {{"1", "2", "3", "4", "5", "6", "7", "8"},      // the eighth starts below the panel
+       {"1", "2", "3", "4", "5", "6", "7"}},
+  };
+  for (const Case& c : cases) {
+    panel.Clear();
+    surface().announced.clear();
+    for (const std::string& text : c.writes) panel.WriteTextLine(text);
+    EXPECT_EQ(panel.ReadableLines(), c.readable) << ::testing::PrintToString(c.writes);
+    EXPECT_EQ(surface().readable, c.readable) << ::testing::PrintToString(c.writes);
+    // Each line is announced once, as it is drawn.
+    EXPECT_EQ(surface().announced, c.readable) << ::testing::PrintToString(c.writes);
+  }
+}
+
+TEST_F(DrawPanelTest, WhatErasesALineTakesItFromTheReadableText) {
+  // Lines at y 0-12, 14-26 and 28-40, each 12 pixels wide.
+  struct Case {
+    const char* what;
+    std::function<void(DrawPanel&)> erase;
+    std::vector<std::string> readable;
+  } cases[] = {
+      {"clear", [](DrawPanel& p) { p.Clear(); }, {}},
+      {"size change", [](DrawPanel& p) { p.SizeChanged(); }, {}},
+      {"whole repaint", [](DrawPanel& p) { p.Repaint({-5, -5, 500, 500}); }, {}},
+      {"repaint over the middle line", [](DrawPanel& p) { p.Repaint({10, 20, 11, 21}); },
+       {"aa", "cc"}},
+      {"repaint of the gaps only", [](DrawPanel& p) { p.Repaint({0, 12, 408, 14}); },
+       {"aa", "bb", "cc"}},
+      {"repaint beside the lines", [](DrawPanel& p) { p.Repaint({12, 0, 408, 88}); },
+       {"aa", "bb", "cc"}},
+  };
+  for (const Case& c : cases) {
+    panel.Clear();
+    for (const char* text : {"aa", "bb", "cc"}) panel.WriteTextLine(text);
+    const int changes = surface().readable_changes;
+    c.erase(panel);
+    EXPECT_EQ(surface().readable, c.readable) << c.what;
+    // The surface hears of a change only when there is one, and never as news.
+    EXPECT_EQ(surface().readable_changes - changes, c.readable.size() == 3 ? 0 : 1) << c.what;
+    EXPECT_EQ(surface().announced.size() % 3, 0u) << c.what;
+  }
+  // Clear on a blank panel changes nothing a reader could notice.
+  const int changes = surface().readable_changes;
+  panel.Clear();
+  panel.Clear();
+  EXPECT_EQ(surface().readable_changes, changes + 1);
 }
 
 TEST_F(DrawPanelTest, AGoneControlTakesTheFatalPathWithTheRightMessage) {

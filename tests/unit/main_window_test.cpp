@@ -70,6 +70,16 @@ TEST(MainWindowDescription, FontsCaptionsColoursAndTheOneBinding) {
   EXPECT_EQ(window.bindings[0].routine, "OnCalculateClick");
 }
 
+TEST(MainWindowDescription, TheNameBoxIsNamedForReadersByItsLabel) {
+  const platform::WindowDescription& window = MainWindowDescription();
+  for (const platform::ControlDescription& control : window.controls) {
+    const bool edit = control.id == kEditBoxId;
+    EXPECT_EQ(control.labelled_by, edit ? kLabelId : 0u) << control.id;
+    // The label's caption without its colon; the others are named by their caption.
+    EXPECT_EQ(control.reader_name, edit ? u"名称" : u"") << control.id;
+  }
+}
+
 TEST(FocusOrder, TabIndexAscendingAndLaterStoredFirst) {
   EXPECT_EQ(FocusOrder(MainWindowDescription()),
             (std::vector<platform::UnitId>{kEditBoxId, kButtonId}));

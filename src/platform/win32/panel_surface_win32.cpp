@@ -71,6 +71,8 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
            static_cast<int>(text.size()));
 }
 
+void PanelSurface::SetReadableLines(const std::vector<std::string>&, std::size_t) {}
+
 void PanelSurface::Attach(HWND panel, HFONT font, DpiScale scale) {
   panel_ = panel;
   font_ = font;

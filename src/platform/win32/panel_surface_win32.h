@@ -22,6 +22,7 @@ class PanelSurface final : public DrawingSurface {
   void FillRect(const Rect& area, Colour colour) override;
   Size MeasureText(std::string_view gbk) override;
   void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+  void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) override;
 
   // Binds the surface to its native control, the font the control owns and the scale
   // of the monitor it is on.

@@ -19,6 +19,8 @@ struct ExpectedRun {
   std::vector<std::uint32_t> lines;
   // The text drawn in each slot, as UTF-8; empty where nothing is drawn.
   std::vector<std::string> texts;
+  // What a screen reader reads of the panel afterwards, one line each, as UTF-8.
+  std::vector<std::string> readable;
 };
 
 // One run for the name (code page 936 bytes); with `nested`, a second run for the same
