@@ -6,7 +6,8 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             mingw-w64 wine wine64 xvfb xauth xdotool xclip x11-utils imagemagick \
             fonts-wqy-microhei clang libclang-rt-14-dev locales valgrind \
             nsis zip unzip dpkg-dev lintian appstream desktop-file-utils \
-            qt6-wayland weston emscripten nodejs chromium
+            qt6-wayland weston emscripten nodejs chromium \
+            dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
 # npm comes with a node from elsewhere; Debian's node needs Debian's npm beside it.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 # Warnings are errors in CI.

@@ -55,6 +55,14 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
   });
 }
 
+void PanelSurface::SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) {
+  QStringList lines;
+  for (const std::string& line : gbk_lines) lines.append(GbkToQString(line));
+  const QString before = readable_;
+  readable_ = lines.join(QLatin1Char('\n'));
+  if (on_readable_) on_readable_(before, lines.mid(lines.size() - static_cast<qsizetype>(added)));
+}
+
 void PanelSurface::Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint) {
   widget_ = panel;
   font_ = font;

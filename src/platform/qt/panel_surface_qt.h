@@ -5,9 +5,14 @@
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ports.h"
 
@@ -25,12 +30,20 @@ namespace yaoheng::platform::qt {
 class PanelSurface final : public DrawingSurface {
  public:
   using RepaintHandler = std::function<void(const QRect& area)>;
+  // The readable text changed from `before`; `added` are the lines just drawn (none:
+  // lines were taken away).
+  using ReadableHandler = std::function<void(const QString& before, const QStringList& added)>;
 
   bool Exists() const override;
   Size ClientSize() const override;
   void FillRect(const Rect& area, Colour colour) override;
   Size MeasureText(std::string_view gbk) override;
   void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+  void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) override;
+
+  // The lines a screen reader reads, one per line, joined by line feeds.
+  const QString& ReadableText() const { return readable_; }
+  void OnReadableChanged(ReadableHandler handler) { on_readable_ = std::move(handler); }
 
   // Binds the surface to its widget, with the font made once for all of its text.
   void Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint);
@@ -46,6 +59,8 @@ class PanelSurface final : public DrawingSurface {
   QPointer<QWidget> widget_;
   QFont font_;
   RepaintHandler on_repaint_;
+  QString readable_;
+  ReadableHandler on_readable_;
   QPainter* painter_ = nullptr;         // while a paint event runs
   const Operation* pending_ = nullptr;  // the operation the running repaint is for
   QRect pending_area_;

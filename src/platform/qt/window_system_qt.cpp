@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility_qt.h"
 #include "name_box_qt.h"
 #include "qt_convert.h"
 
@@ -301,6 +302,7 @@ bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, Wind
   }
   window->setPalette(palette);
   window->setAutoFillBackground(true);
+  ExposeAsFrame(window);
 
   // Built hidden, in reverse stored order...
   const std::vector<ControlDescription>& controls = description.controls;
@@ -311,6 +313,12 @@ bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, Wind
       window_ = nullptr;
       delete window;
       return false;
+    }
+  }
+  // A label names the control it labels for screen readers.
+  for (const ControlDescription& control : controls) {
+    if (auto* label = qobject_cast<QLabel*>(Control(control.labelled_by))) {
+      label->setBuddy(Control(control.id));
     }
   }
   // ...then stacked in stored order, the first stored on top, and shown.
@@ -370,6 +378,7 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
         const ShellCall call(*this);
         events_->PanelRepaint(id, ToRect(area));
       });
+      ExposeAsReadableText(panel, surfaces_[id]);
       widget = panel;
       break;
     }
@@ -392,6 +401,7 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
       return false;
   }
   widget->setObjectName(ToQString(control.name));
+  if (!control.reader_name.empty()) widget->setAccessibleName(ToQString(control.reader_name));
   widget->setGeometry(control.left, control.top, control.width, control.height);
   widget->setEnabled(control.enabled);
   widget->hide();

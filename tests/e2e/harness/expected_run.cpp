@@ -73,7 +73,8 @@ ExpectedRun ExpectRun(std::string_view name_gbk, bool nested) {
     expected.texts.push_back(it == shown.end() ? std::string()
                                                : Utf8(platform::GbkToUtf16(it->second->gbk)));
   }
-  for (const std::string& line : host.surface().readable) expected.readable.push_back(Utf8(platform::GbkToUtf16(line)));
+  for (const std::string& line : host.surface().readable)
+    expected.readable.push_back(Utf8(platform::GbkToUtf16(line)));
   return expected;
 }
 

@@ -1,0 +1,73 @@
+#!/bin/bash
+# Orca itself as the reader: it is started with a transcript (no audio needed), the
+# window gets the keyboard, a name is typed, Tab goes to the button and the space bar
+# presses it, as a blind user would. The transcript must then hold the run's score line
+# and its comment, spoken while the focus stays on the button.
+#
+#   orca_client.sh EXPECTED_LINES_TOOL NAME
+set -u
+tool=$1 name=$2
+transcript="$HOME/orca.debug"
+
+# Waits up to 30 seconds for a spoken text.
+await_speech() {
+  local end=$((SECONDS + 30))
+  until grep -F "SPEECH OUTPUT: '$1" "$transcript" >/dev/null 2>&1; do
+    if ((SECONDS >= end)); then
+      echo "orca_client: Orca did not say: $1" >&2
+      grep "SPEECH OUTPUT" "$transcript" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+orca --debug-file "$transcript" >"$HOME/orca.log" 2>&1 &
+orca_pid=$!
+# Orca may take its time to end on a plain kill: a few seconds, then for good.
+stop_orca() {
+  kill "$orca_pid" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || return; sleep 0.05; done
+  kill -KILL "$orca_pid" 2>/dev/null
+}
+trap stop_orca EXIT
+await_speech "Screen reader on" || exit 1
+
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --name '^曜衡匣$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "orca_client: no window" >&2; exit 1; }
+# No window manager: give the window the keyboard directly.
+xdotool windowfocus "$window"
+await_speech "曜衡匣 frame" || exit 1
+xdotool type --delay 20 "$name"
+xdotool key Tab
+await_speech "计算 push button" || exit 1
+xdotool key space
+
+mapfile -t lines < <("$tool" "$name")
+score="" comment=""
+for line in "${lines[@]}"; do
+  case $line in
+    计算完成*) score=$line ;;
+    评论:*) comment=$line ;;
+  esac
+done
+# Orca writes its transcript through a block buffer: while the lines are not there yet,
+# a press of Shift (which the program ignores) makes Orca log on until they are.
+end=$((SECONDS + 30))
+until grep -F "SPEECH OUTPUT: 'notification $score" "$transcript" >/dev/null &&
+  grep -F "SPEECH OUTPUT: 'notification $comment" "$transcript" >/dev/null; do
+  if ((SECONDS >= end)); then
+    echo "orca_client: Orca did not say the score line and the comment:" >&2
+    grep "SPEECH OUTPUT" "$transcript" >&2
+    exit 1
+  fi
+  xdotool key shift
+  sleep 0.2
+done
+echo "What Orca said:"
+grep -o "SPEECH OUTPUT: .*" "$transcript"
