@@ -22,7 +22,9 @@ await_speech() {
   done
 }
 
-orca --debug-file "$transcript" >"$HOME/orca.log" 2>&1 &
+# Orca writes its transcript through a block buffer unless the file is a terminal: give
+# it one, which `script` copies to the transcript as each line comes.
+script -qfec "orca --debug-file /dev/tty" "$transcript" </dev/null >/dev/null 2>&1 &
 orca_pid=$!
 # Orca may take its time to end on a plain kill: a few seconds, then for good.
 stop_orca() {
@@ -56,18 +58,7 @@ for line in "${lines[@]}"; do
     评论:*) comment=$line ;;
   esac
 done
-# Orca writes its transcript through a block buffer: while the lines are not there yet,
-# a press of Shift (which the program ignores) makes Orca log on until they are.
-end=$((SECONDS + 30))
-until grep -F "SPEECH OUTPUT: 'notification $score" "$transcript" >/dev/null &&
-  grep -F "SPEECH OUTPUT: 'notification $comment" "$transcript" >/dev/null; do
-  if ((SECONDS >= end)); then
-    echo "orca_client: Orca did not say the score line and the comment:" >&2
-    grep "SPEECH OUTPUT" "$transcript" >&2
-    exit 1
-  fi
-  xdotool key shift
-  sleep 0.2
-done
+await_speech "notification $score" || exit 1
+await_speech "notification $comment" || exit 1
 echo "What Orca said:"
-grep -o "SPEECH OUTPUT: .*" "$transcript"
+grep -o "SPEECH OUTPUT: .*" "$transcript" | tr -d "\r"
