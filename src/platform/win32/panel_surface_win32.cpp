@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accessibility_win32.h"
 #include "gdi_font.h"
 #include "platform/codec.h"
 #include "wide_text.h"
@@ -71,7 +72,19 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
            static_cast<int>(text.size()));
 }
 
-void PanelSurface::SetReadableLines(const std::vector<std::string>&, std::size_t) {}
+void PanelSurface::SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) {
+  if (!Exists()) return;
+  // The text grows one line at a time, so a reader hears of each line on its own.
+  const std::size_t kept = gbk_lines.size() - added;
+  std::wstring text;
+  for (std::size_t i = 0; i < gbk_lines.size(); ++i) {
+    if (i > 0) text += L"\r\n";
+    const std::wstring line = ToWide(GbkToUtf16(gbk_lines[i]));
+    text += line;
+    if (i >= kept) SetPanelText(panel_, text, &line);
+  }
+  if (added == 0) SetPanelText(panel_, text, nullptr);
+}
 
 void PanelSurface::Attach(HWND panel, HFONT font, DpiScale scale) {
   panel_ = panel;

@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dpi_win32.h"
 #include "platform/ports.h"

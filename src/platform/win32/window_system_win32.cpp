@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessibility_win32.h"
 #include "gdi_font.h"
 #include "platform/codec.h"
 #include "resource_ids.h"
@@ -384,9 +385,11 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
       // single-line box; the box sets no limit of its own.
       SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
       SendMessageW(handle, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
+      AttachReaderFacts(handle, FactsFor(stored));
       break;
     case UnitType::kButton:
       SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
+      AttachReaderFacts(handle, FactsFor(stored));
       break;
     case UnitType::kDrawPanel:
       Surface(stored.id);
@@ -547,6 +550,9 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
       // The window itself never keeps the focus: it goes on to a control.
       RestoreFocus();
       return 0;
+    case WM_GETOBJECT:
+      NoteReaderAsked();
+      break;
     case WM_DPICHANGED:
       // Moved to a monitor of another scale, or the scale changed.
       ApplyDpi(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
@@ -620,6 +626,14 @@ LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM 
     case WM_GETFONT:
       // As the system's controls do: the font the caption is drawn in.
       return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
+    case WM_GETOBJECT: {
+      LRESULT result = 0;
+      if (control != nullptr &&
+          AnswerGetObject(window, wparam, lparam, FactsFor(control->description), &result)) {
+        return result;
+      }
+      break;
+    }
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (control != nullptr) control->handle = nullptr;
@@ -660,6 +674,14 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
     case WM_GETFONT:
       // The font every text operation on the panel uses.
       return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
+    case WM_GETOBJECT: {
+      LRESULT result = 0;
+      if (control != nullptr &&
+          AnswerGetObject(window, wparam, lparam, FactsFor(control->description), &result)) {
+        return result;
+      }
+      break;
+    }
     case WM_SIZE: {
       const Size now{LOWORD(lparam), HIWORD(lparam)};
       if (control != nullptr && now != control->size) {

@@ -1,0 +1,289 @@
+#include "accessibility_win32.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+#include <uiautomationcore.h>
+
+#include <utility>
+
+namespace yaoheng::platform::win32 {
+namespace {
+
+// Whether a reader has asked any of the program's windows for its object. Until then
+// nothing is loaded for readers and no UI Automation call is made.
+bool g_reader_seen = false;
+
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+HRESULT ReturnString(const std::wstring& text, BSTR* out) {
+  if (out == nullptr) return E_INVALIDARG;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+// The system's object for a window with the program's facts laid over it. Everything
+// not about the object itself goes to the system's object unchanged.
+class AccessibleProxy final : public IAccessible {
+ public:
+  AccessibleProxy(HWND window, IAccessible* inner, ReaderFacts facts)
+      : window_(window), inner_(inner), facts_(std::move(facts)) {}
+  AccessibleProxy(const AccessibleProxy&) = delete;
+  AccessibleProxy& operator=(const AccessibleProxy&) = delete;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+      *out = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    // IOleWindow, IEnumVARIANT and the like: the system's object knows the window.
+    return inner_->QueryInterface(riid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+  // IDispatch
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    return inner_->GetTypeInfoCount(count);
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
+    return inner_->GetTypeInfo(index, lcid, info);
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                          DISPID* ids) override {
+    return inner_->GetIDsOfNames(riid, names, count, lcid, ids);
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags,
+                                   DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                                   UINT* arg_error) override {
+    return inner_->Invoke(id, riid, lcid, flags, params, result, info, arg_error);
+  }
+
+  // IAccessible: what this program knows better.
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (IsSelf(child) && !facts_.name.empty()) return ReturnString(facts_.name, name);
+    return inner_->get_accName(child, name);
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    if (IsSelf(child) && facts_.name_is_value) return get_accName(child, value);
+    return inner_->get_accValue(child, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (IsSelf(child) && facts_.role != 0 && role != nullptr) {
+      role->vt = VT_I4;
+      role->lVal = facts_.role;
+      return S_OK;
+    }
+    return inner_->get_accRole(child, role);
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    const HRESULT hr = inner_->get_accState(child, state);
+    if (SUCCEEDED(hr) && IsSelf(child) && state != nullptr && state->vt == VT_I4) {
+      state->lVal |= static_cast<LONG>(facts_.extra_state);
+    }
+    return hr;
+  }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    if (IsSelf(child) && facts_.press) return ReturnString(L"Press", action);
+    return inner_->get_accDefaultAction(child, action);
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    if (IsSelf(child) && facts_.press) {
+      // Posted: the click's run must not hold the reader's call for its whole length.
+      return PostMessageW(window_, BM_CLICK, 0, 0) ? S_OK : E_FAIL;
+    }
+    return inner_->accDoDefaultAction(child);
+  }
+
+  // IAccessible: the system's.
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    return inner_->get_accParent(parent);
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
+    return inner_->get_accChildCount(count);
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
+    return inner_->get_accChild(child, out);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override {
+    return inner_->get_accDescription(child, out);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override {
+    return inner_->get_accHelp(child, out);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+    return inner_->get_accHelpTopic(file, child, topic);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override {
+    return inner_->get_accKeyboardShortcut(child, out);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* out) override {
+    return inner_->get_accFocus(out);
+  }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* out) override {
+    return inner_->get_accSelection(out);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
+    return inner_->accSelect(flags, child);
+  }
+  HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                        VARIANT child) override {
+    return inner_->accLocation(left, top, width, height, child);
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    return inner_->accNavigate(direction, start, end);
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* out) override {
+    return inner_->accHitTest(x, y, out);
+  }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
+    return inner_->put_accName(child, name);
+  }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
+    return inner_->put_accValue(child, value);
+  }
+
+ private:
+  ~AccessibleProxy() { inner_->Release(); }
+
+  LONG refs_ = 1;
+  HWND window_;
+  IAccessible* inner_;
+  ReaderFacts facts_;
+};
+
+// A subclassed system control's facts, freed with the control.
+LRESULT CALLBACK ReaderFactsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                 UINT_PTR id, DWORD_PTR data) {
+  auto* facts = reinterpret_cast<ReaderFacts*>(data);
+  if (message == WM_GETOBJECT) {
+    LRESULT result = 0;
+    if (AnswerGetObject(window, wparam, lparam, *facts, &result)) return result;
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, &ReaderFactsProc, id);
+    delete facts;
+  }
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+// UI Automation's notification event, where the system has it (Windows 10 1709 and
+// later; Wine 8 has none): found at run time, so the program starts without it.
+using RaiseNotification = HRESULT(WINAPI*)(IRawElementProviderSimple*, int kind, int processing,
+                                           BSTR text, BSTR activity);
+using HostProviderFromHwnd = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
+using ClientsAreListening = BOOL(WINAPI*)();
+
+struct UiAutomation {
+  RaiseNotification raise = nullptr;
+  HostProviderFromHwnd host = nullptr;
+  ClientsAreListening listening = nullptr;
+};
+
+const UiAutomation& LoadUiAutomation() {
+  static const UiAutomation loaded = [] {
+    UiAutomation uia;
+    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (core == nullptr) return uia;
+    uia.raise = reinterpret_cast<RaiseNotification>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaRaiseNotificationEvent")));
+    uia.host = reinterpret_cast<HostProviderFromHwnd>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
+    uia.listening = reinterpret_cast<ClientsAreListening>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaClientsAreListening")));
+    if (uia.raise == nullptr || uia.host == nullptr || uia.listening == nullptr) uia = {};
+    return uia;
+  }();
+  return loaded;
+}
+
+void AnnounceByUiAutomation(HWND panel, const std::wstring& line) {
+  const UiAutomation& uia = LoadUiAutomation();
+  if (uia.raise == nullptr || !uia.listening()) return;
+  IRawElementProviderSimple* provider = nullptr;
+  if (FAILED(uia.host(panel, &provider)) || provider == nullptr) return;
+  BSTR text = SysAllocStringLen(line.data(), static_cast<UINT>(line.size()));
+  BSTR activity = SysAllocString(L"yaoheng.panel.line");
+  // NotificationKind_Other, NotificationProcessing_All: spoken in turn, interrupting
+  // nothing.
+  constexpr int kKindOther = 4;
+  constexpr int kProcessingAll = 2;
+  uia.raise(provider, kKindOther, kProcessingAll, text, activity);
+  SysFreeString(activity);
+  SysFreeString(text);
+  provider->Release();
+}
+
+}  // namespace
+
+ReaderFacts FactsFor(const ControlDescription& control) {
+  ReaderFacts facts;
+  facts.name.assign(control.reader_name.begin(), control.reader_name.end());
+  switch (control.type) {
+    case UnitType::kEditBox:
+      facts.role = ROLE_SYSTEM_TEXT;
+      break;
+    case UnitType::kButton:
+      facts.role = ROLE_SYSTEM_PUSHBUTTON;
+      facts.press = true;
+      break;
+    case UnitType::kTransLabel:
+      facts.role = ROLE_SYSTEM_STATICTEXT;
+      break;
+    case UnitType::kDrawPanel:
+      facts.role = ROLE_SYSTEM_STATICTEXT;
+      facts.extra_state = STATE_SYSTEM_READONLY;
+      facts.name_is_value = true;
+      break;
+    case UnitType::kWindow:
+      break;
+  }
+  return facts;
+}
+
+void NoteReaderAsked() { g_reader_seen = true; }
+
+bool AnswerGetObject(HWND window, WPARAM wparam, LPARAM lparam, const ReaderFacts& facts,
+                     LRESULT* result) {
+  g_reader_seen = true;
+  if (static_cast<LONG>(lparam) != OBJID_CLIENT) return false;
+  // The object is handed over by COM, which this thread starts only now that a reader
+  // asks: without one it costs nothing.
+  static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  (void)com;
+  IAccessible* inner = nullptr;
+  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+                                       reinterpret_cast<void**>(&inner))) ||
+      inner == nullptr) {
+    return false;
+  }
+  auto* proxy = new AccessibleProxy(window, inner, facts);
+  *result = LresultFromObject(IID_IAccessible, wparam, proxy);
+  proxy->Release();
+  return true;
+}
+
+bool AttachReaderFacts(HWND control, const ReaderFacts& facts) {
+  auto* owned = new ReaderFacts(facts);
+  if (!SetWindowSubclass(control, &ReaderFactsProc, 1, reinterpret_cast<DWORD_PTR>(owned))) {
+    delete owned;
+    return false;
+  }
+  return true;
+}
+
+void SetPanelText(HWND panel, const std::wstring& text, const std::wstring* new_line) {
+  // The panel draws no caption: its window text is there for readers only.
+  DefWindowProcW(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, panel, OBJID_CLIENT, CHILDID_SELF);
+  if (new_line != nullptr && g_reader_seen) AnnounceByUiAutomation(panel, *new_line);
+}
+
+}  // namespace yaoheng::platform::win32
