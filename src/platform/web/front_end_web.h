@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ports.h"
 
@@ -21,6 +22,9 @@ class CanvasSurface final : public DrawingSurface {
   void FillRect(const Rect& area, Colour colour) override;
   Size MeasureText(std::string_view gbk) override;
   void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+  // The page keeps its own live region from the lines drawn and the fills that blank the
+  // whole panel (page_library.js).
+  void SetReadableLines(const std::vector<std::string>&, std::size_t) override {}
 
   void Attach(UnitId panel) {
     panel_ = panel;
