@@ -345,8 +345,8 @@ describe('the web program', {concurrency: 1}, () => {
   it('shows a fatal error as the modal notice 错误 with OK, then ends with -1', async () => {
     // A page that cannot hold the window: creating MainWindow fails.
     const page = await openPage({
-      beforeStart: () => document.addEventListener('DOMContentLoaded',
-                                                   () => document.getElementById('yaoheng').remove()),
+      beforeStart: () => document.addEventListener(
+          'DOMContentLoaded', () => document.getElementById('yaoheng').remove()),
     });
     await checked(page, 'notice', async () => {
       await page.waitForSelector('dialog.notice[open]', {timeout: kDeadline});
@@ -364,19 +364,25 @@ describe('the web program', {concurrency: 1}, () => {
     });
   });
 
-  it('scores names as the Linux program does, long and pasted ones included', async () => {
+  it('scores pasted names as the Linux program does, 100 000 characters included', async () => {
     const names = ['abc', 'dg', '张三', '曜衡匣', 'a😀b', 'x²', 'Ωmega', 'été', '测'.repeat(100000),
                    'ab'.repeat(50000)];
     const expected = linuxScoresOf(names);
+    await browser.defaultBrowserContext().overridePermissions(
+        server.url.replace(/\/$/, ''),
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await openPage();
     await checked(page, 'scores', async () => {
       const scores = [];
       for (const name of names) {
-        await page.$eval(`#${kEdit}`, (e) => { e.value = ''; });
+        // Through the clipboard: select all, then Ctrl+V over it.
+        await page.evaluate((text) => navigator.clipboard.writeText(text), name);
         await page.focus(`#${kEdit}`);
-        // Inserted as one edit, as a paste is.
-        await page.keyboard.sendCharacter(name);
-        assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value.length), name.length);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyA', {commands: ['selectAll']});
+        await page.keyboard.press('KeyV', {commands: ['paste']});
+        await page.keyboard.up('Control');
+        assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value), name);
         await page.click(`#${kButton}`);
         const lines = await waitForLines(page, 4);
         scores.push(Number(lines[1].slice(kScorePrefix.length)));

@@ -30,7 +30,8 @@ var YaohengPage = {
       var s = '';
       for (var i = 0; i < length; i += 4096) {
         var end = Math.min(length, i + 4096);
-        s += String.fromCharCode.apply(null, HEAPU16.subarray((units >> 1) + i, (units >> 1) + end));
+        var chunk = HEAPU16.subarray((units >> 1) + i, (units >> 1) + end);
+        s += String.fromCharCode.apply(null, chunk);
       }
       return s;
     },
@@ -236,7 +237,8 @@ var YaohengPage = {
     element.style.width = width + 'px';
     element.style.height = height + 'px';
     element.style.font = font;
-    element.style.textDecoration = (underline ? 'underline ' : '') + (strikeOut ? 'line-through' : '');
+    element.style.textDecoration =
+        (underline ? 'underline ' : '') + (strikeOut ? 'line-through' : '');
     element.style.zIndex = stacking;
     element.style.visibility = 'hidden';
     YH.elements[id] = element;
