@@ -192,6 +192,18 @@ describe('the web program', {concurrency: 1}, () => {
       assert.equal(await page.$eval(`#${kEdit}`, (e) => e.getAttribute('aria-labelledby')),
                    await page.$eval('.label', (l) => l.id));
       assert.equal(await page.$eval('.label', (l) => l.textContent), '名称:');
+      // As assistive technology sees it: a text box named by the label, and the panel's
+      // lines in a polite live region.
+      const tree = await page.accessibility.snapshot({interestingOnly: false});
+      const nodes = [];
+      const walk = (node) => {
+        nodes.push(node);
+        (node.children || []).forEach(walk);
+      };
+      walk(tree);
+      assert.ok(nodes.some((n) => n.role === 'textbox' && n.name === '名称:' && n.focused));
+      assert.ok(nodes.some((n) => n.role === 'button' && n.name === '计算'));
+      assert.equal(await page.$eval('.live', (l) => l.getAttribute('aria-live')), 'polite');
       const pixel = await page.$eval('canvas.panel', (c) =>
           Array.from(c.getContext('2d').getImageData(5, 5, 1, 1).data));
       assert.deepEqual(pixel, [0, 0, 0, 255]);
