@@ -272,6 +272,16 @@ describe('the web program', {concurrency: 1}, () => {
       await page.click('.label');
       await page.click('.title-bar .title');
       assert.equal(await focusedId(page), kButton);
+      // The title bar moves the window and leaves the focus alone.
+      const at = await page.$eval('.window', (w) => [w.offsetLeft, w.offsetTop]);
+      const bar = await (await page.$('.title-bar .title')).boundingBox();
+      await page.mouse.move(bar.x + 20, bar.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(bar.x + 70, bar.y + 35, {steps: 5});
+      await page.mouse.up();
+      assert.deepEqual(await page.$eval('.window', (w) => [w.offsetLeft, w.offsetTop]),
+                       [at[0] + 50, at[1] + 30]);
+      assert.equal(await focusedId(page), kButton);
       await page.keyboard.press('Space');
       assert.deepEqual(await liveLines(page), [kFirstLine]);
       // Typing during the run changes the box, not the running run.

@@ -57,8 +57,9 @@ var YaohengPage = {
     },
     // The box's top-left corner on whole pixels, so that the canvas maps to device
     // pixels without blurring.
+    moved: false,     // the user has dragged the window: it stays where it was put
     centre: function() {
-      if (!YH.box) return;
+      if (!YH.box || YH.moved) return;
       var width = YH.box.offsetWidth, height = YH.box.offsetHeight;
       YH.box.style.left = Math.max(0, Math.trunc((window.innerWidth - width) / 2)) + 'px';
       YH.box.style.top = Math.max(0, Math.trunc((window.innerHeight - height) / 2)) + 'px';
@@ -152,6 +153,21 @@ var YaohengPage = {
     close.title = '关闭';
     close.addEventListener('click', function() { YH.push([3]); });
     bar.append(icon, caption, close);
+    // Dragging the title bar moves the window, on whole pixels.
+    bar.addEventListener('pointerdown', function(event) {
+      if (event.button !== 0 || close.contains(event.target)) return;
+      var startX = event.clientX - box.offsetLeft, startY = event.clientY - box.offsetTop;
+      bar.setPointerCapture(event.pointerId);
+      var move = function(moveEvent) {
+        YH.moved = true;
+        box.style.left = Math.round(moveEvent.clientX - startX) + 'px';
+        box.style.top = Math.max(0, Math.round(moveEvent.clientY - startY)) + 'px';
+      };
+      bar.addEventListener('pointermove', move);
+      bar.addEventListener('lostpointercapture', function() {
+        bar.removeEventListener('pointermove', move);
+      }, {once: true});
+    });
     var client = document.createElement('div');
     client.className = 'client';
     // Inside the box's 3-pixel border, below the title bar.
