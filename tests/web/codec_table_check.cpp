@@ -13,7 +13,8 @@ namespace {
 int failures = 0;
 
 void Report(const char* what, unsigned value) {
-  if (++failures <= 20) std::fprintf(stderr, "differs from the Linux codec: %s %04X\n", what, value);
+  if (++failures <= 20)
+    std::fprintf(stderr, "differs from the Linux codec: %s %04X\n", what, value);
 }
 
 }  // namespace
