@@ -26,6 +26,7 @@
 
 // The ports come in through calc before any X header, whose macros clash with their names.
 #include "calc/calculation_run.h"
+#include "harness/expected_run.h"
 #include "harness/image.h"
 #include "harness/panel_reading.h"
 #include "harness/process.h"
@@ -83,14 +84,19 @@ std::optional<std::uint64_t> ProcessCpuNs(pid_t pid) {
   return total;
 }
 
-std::optional<double> PeakResidentKb(pid_t pid) {
+// A figure of /proc/PID/status in kB: "VmHWM" (peak resident), "VmRSS" (resident now).
+std::optional<double> StatusKb(pid_t pid, const std::string& field) {
   std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
+    if (line.rfind(field + ":", 0) == 0) {
+      return std::strtod(line.c_str() + field.size() + 1, nullptr);
+    }
   }
   return std::nullopt;
 }
+
+std::optional<double> PeakResidentKb(pid_t pid) { return StatusKb(pid, "VmHWM"); }
 
 // Runs a short program to its end and gives its user+system CPU time in ms.
 std::optional<double> ChildCpuMs(const LaunchOptions& launch) {
@@ -210,6 +216,7 @@ struct Program {
   std::string bare;
   std::string spin;
   std::vector<std::string> reference;
+  std::string gui_resources;  // Windows: the helper that asks GetGuiResources
 
   std::string name() const { return e2e::FrontEndName(front_end); }
 };
@@ -230,6 +237,11 @@ struct Samples {
   std::vector<double> reference_memory_kb;
   std::vector<double> reference_startup_ratio;
   std::vector<double> reference_startup_ms;
+  // The soak: runs played, resident memory (kB) at its start, after its warm-up and at
+  // its end, and what GetGuiResources told after the warm-up and at the end (Windows).
+  int soak_runs = 0;
+  std::optional<double> soak_start_kb, soak_warm_kb, soak_end_kb;
+  std::string soak_gui_warm, soak_gui_end;
   int failures = 0;
   std::vector<std::string> notes;
 };
@@ -420,6 +432,77 @@ class Bench {
     return true;
   }
 
+  // A long day of use in one start: `runs` runs back to back, each click just after the
+  // comment of the run before shows, every tenth with a second click during its first
+  // pause (a nested run). Resident memory and GUI objects are read after the warm-up
+  // and at the end.
+  bool Soak(const Program& p, int runs, Samples& s) {
+    std::optional<ChildProcess> child = Start(p, {p.program}, p.name() + "-soak.log");
+    if (!child.has_value()) return false;
+    if (!PollUntil(std::chrono::seconds(60),
+                   [&] { return looks_.ProgramPainted(CaptureClient()); })) {
+      s.notes.push_back(p.name() + ": soak: the program's window did not appear");
+      child->Stop();
+      return false;
+    }
+    const pid_t pid = child->pid();
+    s.soak_start_kb = StatusKb(pid, "VmRSS");
+    const e2e::ExpectedRun plain = e2e::ExpectRun("");
+    const e2e::ExpectedRun nested = e2e::ExpectRun("", /*nested=*/true);
+    const Point button = {client_.x + looks_.button.Centre().x,
+                          client_.y + looks_.button.Centre().y};
+    x_.MovePointer(button);
+    bool ok = true;
+    for (int run = 1; run <= runs && ok; ++run) {
+      const bool nest = run % 10 == 0;
+      x_.Click(button);
+      // The panel cleared, the green line alone: this run has begun.
+      ok = PollUntil(std::chrono::seconds(10), [&] {
+             const std::vector<e2e::SeenLine> lines = e2e::SeeLines(CapturePanel());
+             return lines.size() == 1 && IsLineOf(lines[0], calc::kGreen);
+           }).has_value();
+      if (ok && nest) x_.Click(button);
+      e2e::PanelReading reading;
+      ok = ok && PollUntil(std::chrono::seconds(20), [&] {
+                   reading = e2e::ReadLines(CapturePanel(), nest ? nested.lines : plain.lines);
+                   return reading.matches;
+                 }).has_value();
+      if (!ok) {
+        s.notes.push_back(p.name() + ": soak run " + std::to_string(run) +
+                          " did not show its lines:\n" + reading.Describe());
+        break;
+      }
+      s.soak_runs = run;
+      if (run == kSoakWarmUp) {
+        s.soak_warm_kb = StatusKb(pid, "VmRSS");
+        s.soak_gui_warm = GuiResources(p);
+      }
+    }
+    s.soak_end_kb = StatusKb(pid, "VmRSS");
+    s.soak_gui_end = GuiResources(p);
+    Close(*child);
+    return ok;
+  }
+
+  // What GetGuiResources tells of the program, from a helper in the same Wine prefix.
+  std::string GuiResources(const Program& p) {
+    if (p.gui_resources.empty()) return {};
+    LaunchOptions options = Launch(p, {p.gui_resources, fs::path(p.program).filename().string()});
+    const std::string log = work_dir_ + "/" + p.name() + "-gui-resources.txt";
+    options.output_file = log;
+    std::string error;
+    if (!e2e::RunToCompletion(options, std::chrono::seconds(60), &error).has_value()) {
+      return "no answer: " + error;
+    }
+    std::string text = ReadFile(log);
+    // Wine may write diagnostics of its own to the same file: the helper's line is last.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
+  }
+
+  // Runs of the soak after which its memory counts as warmed up.
+  static constexpr int kSoakWarmUp = 10;
+
   // Keys go where the pointer is when no window manager runs.
   void MovePointerToClient() {
     x_.MovePointer({client_.x + looks_.panel.Centre().x, client_.y + looks_.panel.Centre().y});
@@ -442,28 +525,25 @@ struct Options {
   std::string score_cost, strip = "x86_64-w64-mingw32-strip";
   std::string work_dir = "build/bench";
   std::string suppressions;
+  std::string wine_gui_resources;
   int repetitions = 7;
   int runs = 3;
+  int soak_runs = 200;
   bool valgrind = true;
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options o;
   const std::map<std::string, std::string*> texts = {
-      {"--qt-program", &o.qt_program},
-      {"--qt-bare", &o.qt_bare},
-      {"--qt-spin", &o.qt_spin},
-      {"--wine-program", &o.wine_program},
-      {"--wine-bare", &o.wine_bare},
-      {"--wine-bare-cng", &o.wine_bare_cng},
-      {"--wine-spin", &o.wine_spin},
-      {"--score-cost", &o.score_cost},
-      {"--strip", &o.strip},
-      {"--work-dir", &o.work_dir},
-      {"--suppressions", &o.suppressions},
+      {"--qt-program", &o.qt_program}, {"--qt-bare", &o.qt_bare},
+      {"--qt-spin", &o.qt_spin},       {"--wine-program", &o.wine_program},
+      {"--wine-bare", &o.wine_bare},   {"--wine-bare-cng", &o.wine_bare_cng},
+      {"--wine-spin", &o.wine_spin},   {"--wine-gui-resources", &o.wine_gui_resources},
+      {"--score-cost", &o.score_cost}, {"--strip", &o.strip},
+      {"--work-dir", &o.work_dir},     {"--suppressions", &o.suppressions},
   };
-  const std::map<std::string, int*> numbers = {{"--repetitions", &o.repetitions},
-                                               {"--runs", &o.runs}};
+  const std::map<std::string, int*> numbers = {
+      {"--repetitions", &o.repetitions}, {"--runs", &o.runs}, {"--soak-runs", &o.soak_runs}};
   for (int i = 1; i < argc; i += 2) {
     const std::string key = argv[i];
     const std::string value = i + 1 < argc ? argv[i + 1] : "";
@@ -533,6 +613,12 @@ void MeasureFrontEnd(Bench& bench, const Program& p, const Options& o, Samples& 
     std::fprintf(stderr, "bench: %s %d/%d: start-up %.0f/%.0f ms, memory %.0f/%.0f kB\n",
                  p.name().c_str(), i + 1, o.repetitions, prog_ms, bare_ms, prog_kb, bare_kb);
   }
+  if (o.soak_runs > 0) {
+    if (!bench.Soak(p, o.soak_runs, s)) ++s.failures;
+    std::fprintf(stderr, "bench: %s soak: %d runs, resident %.0f -> %.0f -> %.0f kB %s\n",
+                 p.name().c_str(), s.soak_runs, s.soak_start_kb.value_or(0),
+                 s.soak_warm_kb.value_or(0), s.soak_end_kb.value_or(0), s.soak_gui_end.c_str());
+  }
 }
 
 Program QtProgram(const Options& o) {
@@ -553,6 +639,7 @@ Program WineProgram(const Options& o, const e2e::WinePrefix& prefix) {
   p.bare = o.wine_bare;
   p.spin = o.wine_spin;
   if (!o.wine_bare_cng.empty()) p.reference = {o.wine_bare_cng};
+  p.gui_resources = o.wine_gui_resources;
   return p;
 }
 
@@ -701,6 +788,7 @@ std::vector<ScoreCost> RunScoreCost(const Options& o) {
 // Everything measured, for the table.
 struct Results {
   Samples qt, wine;
+  int soak_runs = 0;
   std::string wine_reference = "-";
   Valgrind leaks;
   bool valgrind_wanted = false;
@@ -816,6 +904,36 @@ std::vector<Figure> Figures(const Results& r) {
        RatioOf(&Samples::reference_memory_ratio, &Samples::reference_memory_kb,
                &Samples::bare_memory_kb, kMemory)},
   };
+  if (r.soak_runs > 0) {
+    // One start, runs back to back (every tenth nested): VmRSS after the warm-up runs and
+    // after the last, growth in per cent of the first.
+    const std::string soak = "soak, " + std::to_string(r.soak_runs) +
+                             " runs (every tenth nested): resident memory after " +
+                             std::to_string(Bench::kSoakWarmUp) + " and after all runs";
+    figures.push_back(
+        {soak, AtMost(1, " % growth"), [](const Samples& s) {
+           if (!s.soak_warm_kb || !s.soak_end_kb || *s.soak_warm_kb <= 0) {
+             return Cell{"n/a", std::nullopt};
+           }
+           const double growth = 100.0 * (*s.soak_end_kb / *s.soak_warm_kb - 1.0);
+           return Cell{Fmt("%+.2f %%: %.0f -> %.0f kB", growth, *s.soak_warm_kb, *s.soak_end_kb) +
+                           Fmt(" (%.0f kB at the start; %.0f runs)", s.soak_start_kb.value_or(0),
+                               s.soak_runs),
+                       growth};
+         }});
+    // GetGuiResources of the program at the same two points, asked by bench_gui_resources.
+    figures.push_back(
+        {"soak: GDI and USER objects at the same two points (GetGuiResources)", Word("flat"),
+         [](const Samples& s) {
+           if (s.soak_gui_end.rfind("gdi ", 0) == 0) {
+             return Cell{s.soak_gui_warm + " -> " + s.soak_gui_end, std::nullopt};
+           }
+           return Cell{"Wine does not answer GetGuiResources (" +
+                           (s.soak_gui_end.empty() ? "not asked" : s.soak_gui_end) + ")",
+                       std::nullopt};
+         },
+         Columns::kWine});
+  }
   // yaoheng.exe stripped over the bare Win32 window stripped.
   if (r.exe_size && r.bare_size) {
     const double ratio = *r.exe_size / *r.bare_size;
@@ -880,6 +998,7 @@ int Main(int argc, char** argv) {
   }
 
   Results r;
+  r.soak_runs = o.soak_runs;
   Bench bench(*x, server->display_name(), o.work_dir);
   if (!o.qt_program.empty()) MeasureFrontEnd(bench, QtProgram(o), o, r.qt);
   if (!o.wine_program.empty()) {
