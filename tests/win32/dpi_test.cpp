@@ -154,6 +154,40 @@ TEST_F(DpiTest, DpiChangeRelaysTheWindowOutAndItStaysUsable) {
   EXPECT_EQ(PixelsOf(Handle(kPanelId), RECT{0, 0, band.right, scale.ToDevice(19)}, kWhite), 0);
 }
 
+TEST_F(DpiTest, RepaintOffTheDesignScaleFillsOnlyTheAreaAsked) {
+  // At 150 % the 96-DPI area that covers a device area reaches a pixel beyond it on each
+  // side; the fill must not.
+  if (windows_.dpi() != 144) {
+    RECT outer{};
+    GetWindowRect(Main(), &outer);
+    const RECT suggested{outer.left, outer.top,
+                         outer.left + MulDiv(Description().outer_width, 144, 96),
+                         outer.top + MulDiv(Description().outer_height, 144, 96)};
+    SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+  }
+  ASSERT_EQ(windows_.dpi(), 144u);
+  DrawingSurface& surface = windows_.Surface(kPanelId);
+  const Size size = surface.ClientSize();
+  constexpr COLORREF kWhite = 0x00FFFFFF;
+  surface.FillRect({0, 0, size.width, size.height}, kWhite);
+  events_.on_repaint = [&surface](UnitId, const Rect& area) { surface.FillRect(area, 0); };
+  const HWND panel = Handle(kPanelId);
+  const RECT area{10, 10, 20, 20};
+  InvalidateRect(panel, &area, FALSE);
+  UpdateWindow(panel);
+  const HDC dc = GetDC(panel);
+  for (const int at : {10, 19}) {
+    EXPECT_EQ(GetPixel(dc, at, 15), 0u) << "x " << at;
+    EXPECT_EQ(GetPixel(dc, 15, at), 0u) << "y " << at;
+  }
+  for (const int beside : {9, 20}) {
+    EXPECT_EQ(GetPixel(dc, beside, 15), kWhite) << "x " << beside;
+    EXPECT_EQ(GetPixel(dc, 15, beside), kWhite) << "y " << beside;
+  }
+  ReleaseDC(panel, dc);
+}
+
 TEST_F(DpiTest, EditBoxAndButtonDrawWithTheSystemsVisualStyle) {
   // Common Controls 6 gives the two system controls a theme; the classic ones have none.
   EXPECT_NE(GetWindowTheme(Handle(kEditBoxId)), nullptr);

@@ -40,7 +40,8 @@ void PanelSurface::FillRect(const Rect& area, Colour colour) {
   if (!Exists()) return;
   const WindowDc dc(panel_);
   if (dc.get() == nullptr) return;
-  const RECT rect = scale_.ToDevice(area);
+  RECT rect = scale_.ToDevice(area);
+  if (limited_ && !IntersectRect(&rect, &rect, &limit_)) return;
   HBRUSH brush = CreateSolidBrush(colour);
   ::FillRect(dc.get(), &rect, brush);
   DeleteObject(brush);
@@ -92,10 +93,16 @@ void PanelSurface::Attach(HWND panel, HFONT font, DpiScale scale) {
   scale_ = scale;
 }
 
+void PanelSurface::LimitFillsTo(const RECT* device_area) {
+  limited_ = device_area != nullptr;
+  limit_ = limited_ ? *device_area : RECT{};
+}
+
 void PanelSurface::Detach() {
   panel_ = nullptr;
   font_ = nullptr;
   scale_ = DpiScale();
+  limited_ = false;
 }
 
 }  // namespace yaoheng::platform::win32

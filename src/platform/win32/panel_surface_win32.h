@@ -30,11 +30,17 @@ class PanelSurface final : public DrawingSurface {
   // of the monitor it is on.
   void Attach(HWND panel, HFONT font, DpiScale scale);
   void Detach();
+  // While one area of a repaint is filled, fills stay inside it (device pixels): off 96
+  // DPI, the 96-DPI area that covers it reaches up to a device pixel further. nullptr
+  // lifts the limit.
+  void LimitFillsTo(const RECT* device_area);
 
  private:
   HWND panel_ = nullptr;
   HFONT font_ = nullptr;
   DpiScale scale_;
+  bool limited_ = false;
+  RECT limit_{};
 };
 
 }  // namespace yaoheng::platform::win32

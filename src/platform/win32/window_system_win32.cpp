@@ -662,10 +662,13 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
       // The shell fills each area through the surface, which draws with a DC of its own;
       // BeginPaint has validated the region already, so no repaint request repeats.
       if (events != nullptr) {
+        PanelSurface& surface = control->system->surfaces_[control->description.id];
         for (const RECT& area : RegionRects(region, paint.rcPaint)) {
+          surface.LimitFillsTo(&area);
           events->PanelRepaint(control->description.id,
                                control->system->scale_.CoveringDesign(area));
         }
+        surface.LimitFillsTo(nullptr);
       }
       EndPaint(window, &paint);
       DeleteObject(region);
