@@ -65,7 +65,7 @@ dist: deps
 # Each artefact installed, run and removed, and the release made a second time to
 # compare. The run player comes from the Linux tree.
 dist-test: dist linux
-	DIST_CONFIGURE_ARGS=-DYAOHENG_WERROR=$(WERROR) ./tests/dist/run.sh
+	DIST_CONFIGURE_ARGS=-DYAOHENG_WERROR=$(WERROR) ./tests/release/run.sh
 
 # The fuzz targets for longer than the tests give them (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 600

@@ -3,7 +3,7 @@
 # build trees at other paths (only the program is built there) and its checksums are
 # compared with those of dist/.
 NAME=reproducible
-. tests/dist/common.sh
+. tests/release/common.sh
 
 check "the release builds again in fresh trees" \
   env DIST_LINUX_BUILD="$work/linux" DIST_WINDOWS_BUILD="$work/windows" \

@@ -2,7 +2,7 @@
 # make dist-test: the release tests, side by side (each has its own X server, Wine
 # prefix or build trees), then their reports one after another.
 #
-#   tests/dist/run.sh [TEST...]   (zip installer package reproducible; default all)
+#   tests/release/run.sh [TEST...]   (zip installer package reproducible; default all)
 set -u
 cd "$(dirname "$0")/../.."
 tests=${*:-zip installer package reproducible}
@@ -11,7 +11,7 @@ mkdir -p "$logs"
 for test in $tests; do
   (
     start=$(date +%s)
-    sh "tests/dist/${test}_test.sh" >"$logs/$test.log" 2>&1
+    sh "tests/release/${test}_test.sh" >"$logs/$test.log" 2>&1
     status=$?
     echo "$test: $(($(date +%s) - start)) s" >>"$logs/$test.log"
     exit $status

@@ -3,7 +3,7 @@
 # are valid, the control data says what the package needs and, as root, apt installs it
 # with its dependencies, the installed program plays a run and a purge leaves no file.
 NAME=package
-. tests/dist/common.sh
+. tests/release/common.sh
 
 dpkg-deb -x "$deb_file" "$work/contents"
 field() { dpkg-deb -f "$deb_file" "$1"; }

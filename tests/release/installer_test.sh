@@ -3,7 +3,7 @@
 # and the entry in the list of installed programs in place; the installed program plays
 # a run; a silent uninstall leaves nothing of it behind.
 NAME=installer
-. tests/dist/common.sh
+. tests/release/common.sh
 
 use_wine_prefix "$work/wineprefix"
 # Wine keeps file names in the character set of the Unix locale, and zh_CN.UTF-8 is not

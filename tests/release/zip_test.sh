@@ -2,7 +2,7 @@
 # The portable zip: it holds one folder with the program, README.txt and LICENSE.txt,
 # and the program started from the unpacked folder under Wine plays a run.
 NAME=zip
-. tests/dist/common.sh
+. tests/release/common.sh
 
 folder=yaoheng-$VERSION
 expected="$folder/yaoheng.exe
