@@ -604,9 +604,28 @@ void WindowSystemWin32::PaintLabels(HDC dc) const {
   }
 }
 
+bool WindowSystemWin32::AnswerQuery(const Control* control, HWND window, UINT message,
+                                    WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  switch (message) {
+    case WM_GETFONT:
+      // As the system's controls do: the font the control's text is drawn in (for the
+      // panel, the one every text operation uses).
+      *result =
+          reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
+      return true;
+    case WM_GETOBJECT:
+      return control != nullptr &&
+             AnswerGetObject(window, wparam, lparam, FactsFor(control->description), result);
+    default:
+      return false;
+  }
+}
+
 LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
   Control* control = ControlOf(window, message, lparam);
+  LRESULT answer = 0;
+  if (AnswerQuery(control, window, message, wparam, lparam, &answer)) return answer;
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // no background of its own: the main window's silver shows
@@ -623,17 +642,6 @@ LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM 
       if (const HWND parent = GetParent(window)) InvalidateRect(parent, nullptr, TRUE);
       return result;
     }
-    case WM_GETFONT:
-      // As the system's controls do: the font the caption is drawn in.
-      return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
-    case WM_GETOBJECT: {
-      LRESULT result = 0;
-      if (control != nullptr &&
-          AnswerGetObject(window, wparam, lparam, FactsFor(control->description), &result)) {
-        return result;
-      }
-      break;
-    }
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (control != nullptr) control->handle = nullptr;
@@ -647,6 +655,8 @@ LRESULT CALLBACK WindowSystemWin32::LabelProc(HWND window, UINT message, WPARAM 
 LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
   Control* control = ControlOf(window, message, lparam);
+  LRESULT answer = 0;
+  if (AnswerQuery(control, window, message, wparam, lparam, &answer)) return answer;
   WindowEvents* events = control != nullptr ? control->system->events_ : nullptr;
   switch (message) {
     case WM_ERASEBKGND:
@@ -673,17 +683,6 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
       EndPaint(window, &paint);
       DeleteObject(region);
       return 0;
-    }
-    case WM_GETFONT:
-      // The font every text operation on the panel uses.
-      return reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
-    case WM_GETOBJECT: {
-      LRESULT result = 0;
-      if (control != nullptr &&
-          AnswerGetObject(window, wparam, lparam, FactsFor(control->description), &result)) {
-        return result;
-      }
-      break;
     }
     case WM_SIZE: {
       const Size now{LOWORD(lparam), HIWORD(lparam)};

@@ -60,6 +60,10 @@ class WindowSystemWin32 final : public WindowSystem {
   static LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // The Control a window of the label or panel class was created for.
   static Control* ControlOf(HWND window, UINT message, LPARAM lparam);
+  // What the label and the panel answer alike: the font they draw in and, for a
+  // reader, their object. False where the message goes on to DefWindowProc.
+  static bool AnswerQuery(const Control* control, HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam, LRESULT* result);
   LRESULT HandleMainWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // Draws the labels' captions on the main window, where nothing cuts them at the label.
   void PaintLabels(HDC dc) const;
