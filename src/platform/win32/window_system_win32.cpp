@@ -224,18 +224,23 @@ RECT WindowSystemWin32::DeviceRect(const ControlDescription& stored) const {
   return {left, top, left + scale_.ToDevice(stored.width), top + scale_.ToDevice(stored.height)};
 }
 
+SIZE WindowSystemWin32::ControlsExtent() const {
+  SIZE extent{0, 0};
+  for (const auto& control : controls_) {
+    const RECT rect = DeviceRect(control->description);
+    extent.cx = std::max(extent.cx, rect.right);
+    extent.cy = std::max(extent.cy, rect.bottom);
+  }
+  return extent;
+}
+
 SIZE WindowSystemWin32::OuterSize() const {
   if (scale_.dpi() == kDesignDpi) return {outer_width_, outer_height_};
   SIZE size{scale_.ToDevice(outer_width_), scale_.ToDevice(outer_height_)};
   // The frame does not grow in proportion on every system: the client area must still
   // hold every control.
-  RECT needed{0, 0, 0, 0};
-  for (const auto& control : controls_) {
-    const RECT rect = DeviceRect(control->description);
-    needed.right = std::max(needed.right, rect.right);
-    needed.bottom = std::max(needed.bottom, rect.bottom);
-  }
-  const RECT outer = OuterForClient(needed, kMainStyle, 0, scale_.dpi());
+  const SIZE needed = ControlsExtent();
+  const RECT outer = OuterForClient({0, 0, needed.cx, needed.cy}, kMainStyle, 0, scale_.dpi());
   size.cx = std::max(size.cx, outer.right - outer.left);
   size.cy = std::max(size.cy, outer.bottom - outer.top);
   return size;
@@ -290,13 +295,9 @@ void WindowSystemWin32::ApplyDpi(UINT dpi, const RECT& suggested) {
   // suggested rectangle can leave too little client area: grow by what is missing.
   RECT client{};
   GetClientRect(main_window_, &client);
-  LONG missing_x = 0;
-  LONG missing_y = 0;
-  for (const auto& control : controls_) {
-    const RECT rect = DeviceRect(control->description);
-    missing_x = std::max(missing_x, rect.right - client.right);
-    missing_y = std::max(missing_y, rect.bottom - client.bottom);
-  }
+  const SIZE needed = ControlsExtent();
+  const LONG missing_x = std::max<LONG>(0, needed.cx - client.right);
+  const LONG missing_y = std::max<LONG>(0, needed.cy - client.bottom);
   if (missing_x > 0 || missing_y > 0) {
     SetWindowPos(main_window_, nullptr, 0, 0, suggested.right - suggested.left + missing_x,
                  suggested.bottom - suggested.top + missing_y,

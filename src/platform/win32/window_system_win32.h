@@ -72,6 +72,8 @@ class WindowSystemWin32 final : public WindowSystem {
   bool CreateControl(Control& control, int child_id);
   // The control's rectangle in the device pixels of the current DPI.
   RECT DeviceRect(const ControlDescription& stored) const;
+  // The client area that holds every control at the current DPI, in device pixels.
+  SIZE ControlsExtent() const;
   // The window's outer size at the current DPI.
   SIZE OuterSize() const;
   // (Re)makes the control's font for the current DPI; frees the one it replaces.
