@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "system_function.h"
+
 namespace yaoheng::platform::win32 {
 namespace {
 
@@ -191,13 +193,9 @@ const UiAutomation& LoadUiAutomation() {
   static const UiAutomation loaded = [] {
     UiAutomation uia;
     HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (core == nullptr) return uia;
-    uia.raise = reinterpret_cast<RaiseNotification>(
-        reinterpret_cast<void*>(GetProcAddress(core, "UiaRaiseNotificationEvent")));
-    uia.host = reinterpret_cast<HostProviderFromHwnd>(
-        reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
-    uia.listening = reinterpret_cast<ClientsAreListening>(
-        reinterpret_cast<void*>(GetProcAddress(core, "UiaClientsAreListening")));
+    Resolve(core, "UiaRaiseNotificationEvent", uia.raise);
+    Resolve(core, "UiaHostProviderFromHwnd", uia.host);
+    Resolve(core, "UiaClientsAreListening", uia.listening);
     if (uia.raise == nullptr || uia.host == nullptr || uia.listening == nullptr) uia = {};
     return uia;
   }();

@@ -1,6 +1,6 @@
 #include "dpi_win32.h"
 
-#include <algorithm>
+#include "system_function.h"
 
 namespace yaoheng::platform::win32 {
 namespace {
@@ -13,14 +13,6 @@ struct PerDpiFunctions {
   BOOL(WINAPI* adjust_rect_for_dpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
   HRESULT(WINAPI* dpi_for_monitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // shcore
 };
-
-template <typename Function>
-void Resolve(HMODULE module, const char* name, Function& function) {
-  if (module == nullptr) return;
-  // GetProcAddress returns a generic function pointer; the cast through void* is the
-  // documented way to give it its real type.
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
 
 const PerDpiFunctions& Functions() {
   static const PerDpiFunctions functions = [] {
