@@ -17,6 +17,11 @@ platform::Rect Intersect(const platform::Rect& a, const platform::Rect& b) {
 
 bool IsEmpty(const platform::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
 
+platform::Rect ClientRect(const platform::DrawingSurface& surface) {
+  const platform::Size size = surface.ClientSize();
+  return {0, 0, size.width, size.height};
+}
+
 }  // namespace
 
 DrawPanel::DrawPanel(platform::DrawingSurface& surface, Settings settings, GoneHandler on_gone)
@@ -28,8 +33,7 @@ void DrawPanel::RequireControl(std::string_view message_gbk) {
 
 void DrawPanel::Clear() {
   RequireControl(texts::kErrorOperationOfGoneWindow);
-  const platform::Size size = surface_.ClientSize();
-  surface_.FillRect({0, 0, size.width, size.height}, settings_.back_colour);
+  surface_.FillRect(ClientRect(surface_), settings_.back_colour);
   text_pos_ = {0, 0};
   ForgetLines([](const ShownLine&) { return true; });
 }
@@ -40,8 +44,7 @@ void DrawPanel::WriteTextLine(std::string_view text) {
   int y = text_pos_.y;
   const int x = text_pos_.x;
   const int empty_line_height = surface_.MeasureText("W").height;
-  const platform::Size size = surface_.ClientSize();
-  const platform::Rect client{0, 0, size.width, size.height};
+  const platform::Rect client = ClientRect(surface_);
   std::size_t added = 0;
   std::size_t start = 0;
   while (true) {
@@ -76,10 +79,7 @@ void DrawPanel::SetTextColor(platform::Colour colour) {
 }
 
 void DrawPanel::Repaint(const platform::Rect& area) {
-  const platform::Size size = surface_.ClientSize();
-  const platform::Rect clipped{std::max(area.left, 0), std::max(area.top, 0),
-                               std::min(area.right, size.width),
-                               std::min(area.bottom, size.height)};
+  const platform::Rect clipped = Intersect(area, ClientRect(surface_));
   if (IsEmpty(clipped)) return;
   surface_.FillRect(clipped, settings_.back_colour);
   // A line that the fill touched no longer shows whole.
