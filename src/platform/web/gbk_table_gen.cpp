@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "gbk_table_data.h"
 #include "platform/codec.h"
 
 namespace {
 
-constexpr unsigned kLeadFirst = 0x81, kLeadLast = 0xFE, kTrailFirst = 0x40, kTrailLast = 0xFE;
-constexpr unsigned kTrails = kTrailLast - kTrailFirst + 1;
-constexpr unsigned kLeadByte = 0xFFFF;
+using yaoheng::platform::web::table::kLeadByte;
+using yaoheng::platform::web::table::kLeadFirst;
+using yaoheng::platform::web::table::kLeadLast;
+using yaoheng::platform::web::table::kPairCount;
+using yaoheng::platform::web::table::kTrailFirst;
+using yaoheng::platform::web::table::kTrailLast;
+using yaoheng::platform::web::table::kTrails;
 
 [[noreturn]] void Fail(const char* what, unsigned value) {
   std::fprintf(stderr, "gbk_table_gen: %s 0x%X\n", what, value);
@@ -39,29 +44,21 @@ int main(int argc, char** argv) {
   for (unsigned b = 0; b < 256; ++b) {
     const std::u16string unit = GbkToUtf16(std::string(1, static_cast<char>(b)));
     if (unit.size() != 1) Fail("single byte gives more than one unit:", b);
+    // A lead byte alone is incomplete; any other byte stands for itself or is invalid.
     const bool lead = b >= kLeadFirst && b <= kLeadLast;
-    if (lead != (unit[0] == u'\uFFFD')) {
-      // A lead byte alone is incomplete; any other byte stands for itself or is invalid.
-      if (lead) Fail("lead byte decodes alone:", b);
-    }
+    if (lead && unit[0] != u'\uFFFD') Fail("lead byte decodes alone:", b);
     single[b] = lead ? kLeadByte : unit[0];
   }
 
   std::vector<unsigned> pairs;
-  pairs.reserve((kLeadLast - kLeadFirst + 1) * kTrails);
+  pairs.reserve(kPairCount);
   for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead) {
     for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
       const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
       const std::u16string units = GbkToUtf16(code);
-      // A valid code gives one unit; an invalid one the replacement character for the
-      // lead byte, then the trail byte on its own.
-      unsigned value = 0;
-      if (units.size() == 1 && units[0] != u'\uFFFD') {
-        value = units[0];
-      } else if (units.size() == 1 && units[0] == u'\uFFFD') {
-        value = 0xFFFD;  // a code that decodes to U+FFFD itself
-      }
-      pairs.push_back(value);
+      // A valid code gives one unit (U+FFFD for a code that decodes to it); an invalid
+      // one the replacement character for the lead byte, then the trail byte on its own.
+      pairs.push_back(units.size() == 1 ? units[0] : 0);
     }
   }
 

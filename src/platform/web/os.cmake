@@ -8,7 +8,7 @@ set(table_dir "${PROJECT_BINARY_DIR}/gbk_table")
 add_custom_command(
   OUTPUT "${table_dir}/gbk_table.cpp"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${table_dir}"
-  COMMAND "${YAOHENG_HOST_CXX}" -std=c++20 -O1 "-I${PROJECT_SOURCE_DIR}/src"
+  COMMAND "${YAOHENG_HOST_CXX}" -std=c++20 -O1 "-I${PROJECT_BINARY_DIR}/include/platform"
           "${web_dir}/gbk_table_gen.cpp" "${PROJECT_SOURCE_DIR}/src/platform/posix/codec_iconv.cpp"
           -o "${table_dir}/gbk_table_gen"
   COMMAND "${table_dir}/gbk_table_gen" "${table_dir}/gbk_table.cpp"
