@@ -86,8 +86,11 @@ bool WindowSystemWeb::Exists(UnitId unit) const {
 }
 
 std::u16string WindowSystemWeb::ReadEditText(UnitId edit_box) const {
+  // The window's own unit exists too, but is no control.
   const auto control = controls_.find(edit_box);
-  if (!Exists(edit_box) || control->second != UnitType::kEditBox) return {};
+  if (!Exists(edit_box) || control == controls_.end() || control->second != UnitType::kEditBox) {
+    return {};
+  }
   std::u16string text(static_cast<std::size_t>(yh_edit_length(edit_box)), u'\0');
   yh_edit_copy(edit_box, text.data(), Length(text));
   return text;
