@@ -18,6 +18,9 @@ var YaohengPage = {
     noticeOpen: false,
     // UnitType values of platform/description.h.
     kEditBox: 1, kTransLabel: 2, kDrawPanel: 3, kButton: 4,
+    // PageEvent and PageKey values of page_imports.h.
+    kClickEvent: 1, kKeyEvent: 2, kCloseEvent: 3, kRepaintEvent: 4,
+    kKeys: {Tab: 1, Escape: 2, Enter: 3, F1: 4},
     // The frame the stored outer size was measured with.
     kBorder: 3, kTitleBar: 23,
     // The platform's default user-interface font, and its faces for Chinese text.
@@ -88,7 +91,7 @@ var YaohengPage = {
         for (var unit in YH.panels) {
           if (YH.box && YH.fitCanvas(+unit)) {
             var p = YH.panels[unit];
-            YH.push([4, +unit, 0, 0, p.width, p.height]);
+            YH.push([YH.kRepaintEvent, +unit, 0, 0, p.width, p.height]);
           }
         }
         YH.watchRatio();
@@ -101,11 +104,11 @@ var YaohengPage = {
     },
     onKeyDown: function(event) {
       if (!YH.box || YH.noticeOpen || event.isComposing || event.keyCode === 229) return;
-      var key = {Tab: 1, Escape: 2, Enter: 3, F1: 4}[event.key];
+      var key = YH.kKeys[event.key];
       if (!key) return;
       // The window's keys go to the program's key table, not to the browser.
       event.preventDefault();
-      YH.push([2, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
+      YH.push([YH.kKeyEvent, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
                event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0]);
     },
     onMouseDown: function(event) {
@@ -151,7 +154,7 @@ var YaohengPage = {
     close.setAttribute('role', 'button');
     close.setAttribute('aria-label', '关闭');
     close.title = '关闭';
-    close.addEventListener('click', function() { YH.push([3]); });
+    close.addEventListener('click', function() { YH.push([YH.kCloseEvent]); });
     bar.append(icon, caption, close);
     // Dragging the title bar moves the window, on whole pixels.
     bar.addEventListener('pointerdown', function(event) {
@@ -242,7 +245,7 @@ var YaohengPage = {
         element = document.createElement('button');
         element.type = 'button';
         element.textContent = text;
-        element.addEventListener('click', function() { YH.push([1, id]); });
+        element.addEventListener('click', function() { YH.push([YH.kClickEvent, id]); });
         break;
       default:
         return 0;
@@ -283,7 +286,8 @@ var YaohengPage = {
     YH.watchRatio();
     // The panel's first paint.
     for (var panel in YH.panels) {
-      YH.queue.push([4, +panel, 0, 0, YH.panels[panel].width, YH.panels[panel].height]);
+      YH.queue.push([YH.kRepaintEvent, +panel, 0, 0, YH.panels[panel].width,
+                     YH.panels[panel].height]);
     }
     document.body.dataset.state = 'running';
     performance.mark('yaoheng-ready');
