@@ -40,19 +40,15 @@ UINT ScreenDpi() {
 }  // namespace
 
 Rect DpiScale::CoveringDesign(const RECT& area) const {
-  const auto floor_div = [this](int length) {
-    const long long scaled = static_cast<long long>(length) * kDesignDpi;
-    long long quotient = scaled / dpi_;
-    if (scaled % dpi_ != 0 && scaled < 0) --quotient;
-    return static_cast<int>(quotient);
+  // length * 96 / dpi rounded down; rounded up it is the negated rounding down of -length.
+  const auto floor_design = [this](long long length) {
+    const long long scaled = length * kDesignDpi;
+    const long long quotient = scaled / dpi_;
+    return static_cast<int>(scaled % dpi_ < 0 ? quotient - 1 : quotient);
   };
-  const auto ceil_div = [this](int length) {
-    const long long scaled = static_cast<long long>(length) * kDesignDpi;
-    long long quotient = scaled / dpi_;
-    if (scaled % dpi_ != 0 && scaled > 0) ++quotient;
-    return static_cast<int>(quotient);
-  };
-  return {floor_div(area.left), floor_div(area.top), ceil_div(area.right), ceil_div(area.bottom)};
+  const auto ceil_design = [&](long long length) { return -floor_design(-length); };
+  return {floor_design(area.left), floor_design(area.top), ceil_design(area.right),
+          ceil_design(area.bottom)};
 }
 
 UINT DpiForWindow(HWND window) {
