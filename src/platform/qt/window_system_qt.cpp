@@ -351,7 +351,8 @@ bool WindowSystemQt::CreateControl(const ControlDescription& control, QWidget* p
       break;
     }
     case UnitType::kTransLabel: {
-      // A label paints only its text: the window's background shows behind it.
+      // The label paints nothing (LabelWidget): MainWindow draws the caption in the
+      // label's font and text colour over its own background.
       auto* label = new LabelWidget(ToQString(control.caption), parent);
       label->setFont(FontFrom(control.font, default_font));
       label->setTextFormat(Qt::PlainText);
