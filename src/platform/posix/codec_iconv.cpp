@@ -36,8 +36,7 @@ class Converter {
   iconv_t cd_;
 };
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // A run of BMP units without surrogates: a character code page 936 cannot represent
 // (EILSEQ) becomes one "?".
@@ -63,13 +62,13 @@ std::string Utf16ToGbk(std::u16string_view text) {
     // Code page 936 holds nothing outside the BMP: every surrogate, paired or not, is
     // one "?", as Windows converts it. (glibc would drop some, such as the tag
     // characters U+E0000 to U+E007F, without a trace.)
-    if (IsHighSurrogate(text[start]) || IsLowSurrogate(text[start])) {
+    if (IsSurrogate(text[start])) {
       out.push_back('?');
       ++start;
       continue;
     }
     std::size_t end = start;
-    while (end < text.size() && !IsHighSurrogate(text[end]) && !IsLowSurrogate(text[end])) ++end;
+    while (end < text.size() && !IsSurrogate(text[end])) ++end;
     AppendBmpRun(converter, text.substr(start, end - start), out);
     start = end;
   }

@@ -9,8 +9,7 @@
 namespace yaoheng::platform::web {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // No code: a trail byte is never 0xFF.
 constexpr std::uint16_t kNone = 0xFFFF;
@@ -57,7 +56,7 @@ std::string TableUtf16ToGbk(std::u16string_view text) {
   out.reserve(text.size() * 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
-    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    if (IsSurrogate(unit)) {
       // Outside the BMP, or an unpaired surrogate: one "?" per unit.
       out.push_back('?');
       continue;
