@@ -38,6 +38,13 @@ var YaohengPage = {
       }
       return s;
     },
+    // Copies up to `capacity` UTF-16 units of `s` to the module's memory at `units`;
+    // gives the length of the whole of `s`.
+    store: function(s, units, capacity) {
+      var n = Math.min(capacity, s.length);
+      for (var i = 0; i < n; ++i) HEAPU16[(units >> 1) + i] = s.charCodeAt(i);
+      return s.length;
+    },
     colour: function(c) {
       return 'rgb(' + (c & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c >>> 16) & 255) + ')';
     },
@@ -319,9 +326,7 @@ var YaohengPage = {
 
   yh_edit_copy__deps: ['$YH'],
   yh_edit_copy: function(id, units, length) {
-    var value = YH.elements[id] ? YH.elements[id].value : '';
-    var n = Math.min(length, value.length);
-    for (var i = 0; i < n; ++i) HEAPU16[(units >> 1) + i] = value.charCodeAt(i);
+    YH.store(YH.elements[id] ? YH.elements[id].value : '', units, length);
   },
 
   yh_panel_size__deps: ['$YH'],
@@ -470,12 +475,8 @@ var YaohengPage = {
     return Asyncify.handleSleep(function() {});
   },
 
-  yh_page_path: function(units, capacity) {
-    var path = location.pathname;
-    var n = Math.min(capacity, path.length);
-    for (var i = 0; i < n; ++i) HEAPU16[(units >> 1) + i] = path.charCodeAt(i);
-    return path.length;
-  },
+  yh_page_path__deps: ['$YH'],
+  yh_page_path: function(units, capacity) { return YH.store(location.pathname, units, capacity); },
 
 };
 
