@@ -15,11 +15,43 @@ namespace {
 // nothing is loaded for readers and no UI Automation call is made.
 bool g_reader_seen = false;
 
+// COM, MSAA and BSTRs, loaded when a reader first asks: a program that is never read
+// neither loads nor starts them.
+struct ReaderLibraries {
+  decltype(&CoInitializeEx) co_initialize = nullptr;
+  decltype(&CreateStdAccessibleObject) create_standard = nullptr;
+  decltype(&LresultFromObject) result_from_object = nullptr;
+  decltype(&SysAllocStringLen) alloc_string = nullptr;
+  decltype(&SysFreeString) free_string = nullptr;
+  bool complete() const {
+    return co_initialize != nullptr && create_standard != nullptr &&
+           result_from_object != nullptr && alloc_string != nullptr && free_string != nullptr;
+  }
+};
+
+const ReaderLibraries& Libraries() {
+  static const ReaderLibraries loaded = [] {
+    ReaderLibraries libraries;
+    const HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    Resolve(ole, "CoInitializeEx", libraries.co_initialize);
+    Resolve(oleacc, "CreateStdAccessibleObject", libraries.create_standard);
+    Resolve(oleacc, "LresultFromObject", libraries.result_from_object);
+    Resolve(oleaut, "SysAllocStringLen", libraries.alloc_string);
+    Resolve(oleaut, "SysFreeString", libraries.free_string);
+    // The object is handed over by COM on this thread, the program's only one.
+    if (libraries.complete()) libraries.co_initialize(nullptr, COINIT_APARTMENTTHREADED);
+    return libraries;
+  }();
+  return loaded;
+}
+
 bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
 HRESULT ReturnString(const std::wstring& text, BSTR* out) {
   if (out == nullptr) return E_INVALIDARG;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  *out = Libraries().alloc_string(text.data(), static_cast<UINT>(text.size()));
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -207,15 +239,18 @@ void AnnounceByUiAutomation(HWND panel, const std::wstring& line) {
   if (uia.raise == nullptr || !uia.listening()) return;
   IRawElementProviderSimple* provider = nullptr;
   if (FAILED(uia.host(panel, &provider)) || provider == nullptr) return;
-  BSTR text = SysAllocStringLen(line.data(), static_cast<UINT>(line.size()));
-  BSTR activity = SysAllocString(L"yaoheng.panel.line");
+  const ReaderLibraries& libraries = Libraries();
+  if (!libraries.complete()) return;
+  const std::wstring activity_id = L"yaoheng.panel.line";
+  BSTR text = libraries.alloc_string(line.data(), static_cast<UINT>(line.size()));
+  BSTR activity = libraries.alloc_string(activity_id.data(), static_cast<UINT>(activity_id.size()));
   // NotificationKind_Other, NotificationProcessing_All: spoken in turn, interrupting
   // nothing.
   constexpr int kKindOther = 4;
   constexpr int kProcessingAll = 2;
   uia.raise(provider, kKindOther, kProcessingAll, text, activity);
-  SysFreeString(activity);
-  SysFreeString(text);
+  libraries.free_string(activity);
+  libraries.free_string(text);
   provider->Release();
 }
 
@@ -248,22 +283,22 @@ ReaderFacts FactsFor(const ControlDescription& control) {
 
 void NoteReaderAsked() { g_reader_seen = true; }
 
+bool ReaderSeen() { return g_reader_seen; }
+
 bool AnswerGetObject(HWND window, WPARAM wparam, LPARAM lparam, const ReaderFacts& facts,
                      LRESULT* result) {
   g_reader_seen = true;
   if (static_cast<LONG>(lparam) != OBJID_CLIENT) return false;
-  // The object is handed over by COM, which this thread starts only now that a reader
-  // asks: without one it costs nothing.
-  static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  (void)com;
+  const ReaderLibraries& libraries = Libraries();
+  if (!libraries.complete()) return false;
   IAccessible* inner = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+  if (FAILED(libraries.create_standard(window, OBJID_CLIENT, IID_IAccessible,
                                        reinterpret_cast<void**>(&inner))) ||
       inner == nullptr) {
     return false;
   }
   auto* proxy = new AccessibleProxy(window, inner, facts);
-  *result = LresultFromObject(IID_IAccessible, wparam, proxy);
+  *result = libraries.result_from_object(IID_IAccessible, wparam, proxy);
   proxy->Release();
   return true;
 }
@@ -281,7 +316,7 @@ void SetPanelText(HWND panel, const std::wstring& text, const std::wstring* new_
   // The panel draws no caption: its window text is there for readers only.
   DefWindowProcW(panel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, panel, OBJID_CLIENT, CHILDID_SELF);
-  if (new_line != nullptr && g_reader_seen) AnnounceByUiAutomation(panel, *new_line);
+  if (new_line != nullptr) AnnounceByUiAutomation(panel, *new_line);
 }
 
 }  // namespace yaoheng::platform::win32

@@ -37,6 +37,10 @@ bool AnswerGetObject(HWND window, WPARAM wparam, LPARAM lparam, const ReaderFact
 // A system control (EDIT, BUTTON) answers with `facts` from now on, for its life.
 bool AttachReaderFacts(HWND control, const ReaderFacts& facts);
 
+// Whether a reader has asked any of the program's windows for an object. Until one does,
+// the panel's text is not handed to the system at all.
+bool ReaderSeen();
+
 // The panel's readable text became `text` (lines joined by CR LF): its window text, so
 // that every reader reads it live, and a name change for its client object. With
 // `new_line`, that line has just been drawn and is announced as well.

@@ -75,16 +75,24 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
 
 void PanelSurface::SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) {
   if (!Exists()) return;
-  // The text grows one line at a time, so a reader hears of each line on its own.
   const std::size_t kept = gbk_lines.size() - added;
-  std::wstring text;
+  const bool tell = ReaderSeen();
+  text_.clear();
   for (std::size_t i = 0; i < gbk_lines.size(); ++i) {
-    if (i > 0) text += L"\r\n";
+    if (i > 0) text_ += L"\r\n";
     const std::wstring line = ToWide(GbkToUtf16(gbk_lines[i]));
-    text += line;
-    if (i >= kept) SetPanelText(panel_, text, &line);
+    text_ += line;
+    // The text grows one line at a time, so a reader hears of each line on its own.
+    if (tell && i >= kept) SetPanelText(panel_, text_, &line);
   }
-  if (added == 0) SetPanelText(panel_, text, nullptr);
+  if (tell && added == 0) SetPanelText(panel_, text_, nullptr);
+  text_told_ = tell;
+}
+
+void PanelSurface::TellReaders() {
+  if (text_told_ || !Exists()) return;
+  SetPanelText(panel_, text_, nullptr);
+  text_told_ = true;
 }
 
 void PanelSurface::Attach(HWND panel, HFONT font, DpiScale scale) {
@@ -99,6 +107,8 @@ void PanelSurface::LimitFillsTo(const RECT* device_area) {
 }
 
 void PanelSurface::Detach() {
+  text_.clear();
+  text_told_ = true;
   panel_ = nullptr;
   font_ = nullptr;
   scale_ = DpiScale();

@@ -24,7 +24,11 @@ class PanelSurface final : public DrawingSurface {
   void FillRect(const Rect& area, Colour colour) override;
   Size MeasureText(std::string_view gbk) override;
   void DrawTextAt(Point at, std::string_view gbk, Colour colour) override;
+  // Until a reader has asked for an object, the lines are only kept here: a program that
+  // is never read hands nothing to the system for them.
   void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) override;
+  // A reader asks for the panel: the system gets the text it missed.
+  void TellReaders();
 
   // Binds the surface to its native control, the font the control owns and the scale
   // of the monitor it is on.
@@ -37,6 +41,8 @@ class PanelSurface final : public DrawingSurface {
 
  private:
   HWND panel_ = nullptr;
+  std::wstring text_;      // the readable lines, joined by CR LF
+  bool text_told_ = true;  // the panel's window text is text_
   HFONT font_ = nullptr;
   DpiScale scale_;
   bool limited_ = false;

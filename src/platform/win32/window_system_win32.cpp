@@ -615,8 +615,12 @@ bool WindowSystemWin32::AnswerQuery(const Control* control, HWND window, UINT me
           reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
       return true;
     case WM_GETOBJECT:
-      return control != nullptr &&
-             AnswerGetObject(window, wparam, lparam, FactsFor(control->description), result);
+      if (control == nullptr) return false;
+      // The panel's text reaches the system from the first reader on.
+      if (control->description.type == UnitType::kDrawPanel) {
+        control->system->surfaces_[control->description.id].TellReaders();
+      }
+      return AnswerGetObject(window, wparam, lparam, FactsFor(control->description), result);
     default:
       return false;
   }
