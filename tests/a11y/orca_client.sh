@@ -35,16 +35,19 @@ stop_orca() {
 trap stop_orca EXIT
 await_speech "Screen reader on" || exit 1
 
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --name '^曜衡匣$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.05
+# No window manager: give the window the keyboard directly, again until Orca has seen the
+# window become active (it may be mapped only after it is first found).
+end=$((SECONDS + 30))
+until grep -F "SPEECH OUTPUT: '曜衡匣 frame" "$transcript" >/dev/null 2>&1; do
+  if ((SECONDS >= end)); then
+    echo "orca_client: Orca never presented the window" >&2
+    grep "SPEECH OUTPUT" "$transcript" >&2
+    exit 1
+  fi
+  window=$(xdotool search --onlyvisible --name '^曜衡匣$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.2
 done
-[ -n "$window" ] || { echo "orca_client: no window" >&2; exit 1; }
-# No window manager: give the window the keyboard directly.
-xdotool windowfocus "$window"
-await_speech "曜衡匣 frame" || exit 1
 xdotool type --delay 20 "$name"
 xdotool key Tab
 await_speech "计算 push button" || exit 1

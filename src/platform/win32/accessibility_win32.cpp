@@ -1,6 +1,5 @@
 #include "accessibility_win32.h"
 
-#include <commctrl.h>
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
@@ -194,18 +193,28 @@ class AccessibleProxy final : public IAccessible {
   ReaderFacts facts_;
 };
 
-// A subclassed system control's facts, freed with the control.
-LRESULT CALLBACK ReaderFactsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                 UINT_PTR id, DWORD_PTR data) {
-  auto* facts = reinterpret_cast<ReaderFacts*>(data);
+// A system control's own window procedure and facts, kept in the control's user data
+// (which the system's controls leave to the program) and freed with the control. A plain
+// window procedure in front of the control's: the common controls' subclassing looks its
+// data up in a window property on every message, which under Wine is a server call.
+struct Subclassed {
+  WNDPROC original;
+  ReaderFacts facts;
+};
+
+LRESULT CALLBACK ReaderFactsProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* subclassed = reinterpret_cast<Subclassed*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (subclassed == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  const WNDPROC original = subclassed->original;
   if (message == WM_GETOBJECT) {
     LRESULT result = 0;
-    if (AnswerGetObject(window, wparam, lparam, *facts, &result)) return result;
+    if (AnswerGetObject(window, wparam, lparam, subclassed->facts, &result)) return result;
   } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, &ReaderFactsProc, id);
-    delete facts;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    delete subclassed;
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  return CallWindowProcW(original, window, message, wparam, lparam);
 }
 
 // UI Automation's notification event, where the system has it (Windows 10 1709 and
@@ -304,9 +313,14 @@ bool AnswerGetObject(HWND window, WPARAM wparam, LPARAM lparam, const ReaderFact
 }
 
 bool AttachReaderFacts(HWND control, const ReaderFacts& facts) {
-  auto* owned = new ReaderFacts(facts);
-  if (!SetWindowSubclass(control, &ReaderFactsProc, 1, reinterpret_cast<DWORD_PTR>(owned))) {
-    delete owned;
+  if (GetWindowLongPtrW(control, GWLP_USERDATA) != 0) return false;
+  auto* subclassed = new Subclassed{nullptr, facts};
+  SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(subclassed));
+  subclassed->original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReaderFactsProc)));
+  if (subclassed->original == nullptr) {
+    SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+    delete subclassed;
     return false;
   }
   return true;
