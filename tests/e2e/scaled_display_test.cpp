@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -15,13 +14,15 @@
 #include "harness/panel_reading.h"
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
+#include "scenario_checks.h"
 
 namespace yaoheng::e2e {
 namespace {
 
 using std::chrono::seconds;
 
-class ScaledDisplay : public ::testing::TestWithParam<std::tuple<FrontEnd, int>> {
+class ScaledDisplay
+    : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<std::tuple<FrontEnd, int>>> {
  protected:
   FrontEnd front_end() const { return std::get<0>(GetParam()); }
   int dpi() const { return std::get<1>(GetParam()); }
@@ -37,14 +38,9 @@ class ScaledDisplay : public ::testing::TestWithParam<std::tuple<FrontEnd, int>>
     // A prefix is made for one scale.
     config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix-" + std::to_string(dpi());
     config.dpi = dpi();
-    std::error_code ec;
-    std::filesystem::remove_all(config.work_dir, ec);
-    std::string error;
-    session_ = ProgramSession::Launch(config, &error);
-    ASSERT_NE(session_, nullptr) << error;
+    session_ = LaunchFresh(config);
+    ASSERT_NE(session_, nullptr);
   }
-
-  std::unique_ptr<ProgramSession> session_;
 };
 
 TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
@@ -79,15 +75,11 @@ TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
   s.TypeText("abc");
   s.ClickButton();
   PanelReading reading;
-  const bool shown = WaitUntil(seconds(20), [&] {
-    reading = ReadLines(s.CapturePanel(), expected.lines);
-    return reading.matches;
-  });
+  const ::testing::AssertionResult shown = PanelShows(expected.lines, seconds(20), &reading);
   std::string error;
   const std::string shot = s.work_dir() + "/window.png";
   EXPECT_TRUE(s.SaveWindowShot(shot, &error)) << error;
-  ASSERT_TRUE(shown) << reading.Describe() << "what it shows:\n"
-                     << DescribeSeenLines(SeeLines(s.CapturePanel()));
+  ASSERT_TRUE(shown);
   // Whole: every line's band lies inside the panel, and nothing is drawn below them.
   for (const BandReading& band : reading.bands) {
     EXPECT_TRUE(band.required);

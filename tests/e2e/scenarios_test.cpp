@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "harness/expected_run.h"
 #include "harness/panel_reading.h"
 #include "harness/program_session.h"
+#include "scenario_checks.h"
 #include "ui/main_window.h"
 
 namespace yaoheng::e2e {
@@ -25,85 +25,17 @@ using std::chrono::seconds;
 
 constexpr std::uint32_t kGreen = calc::kGreen;
 
-std::string TestSlug() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string slug = std::string(info->test_suite_name()) + "." + info->name();
-  std::replace(slug.begin(), slug.end(), '/', '_');
-  return slug;
-}
-
-std::string OutputDir() { return std::string(YAOHENG_E2E_OUTPUT) + "/" + TestSlug(); }
-
-// Keeps a picture of the screen for every failing check.
-class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    ProgramSession* session = ProgramSession::Active();
-    if (!result.failed() || session == nullptr) return;
-    // The session's own folder: asking gtest for the test's name here would deadlock.
-    const std::string path = session->work_dir() + "/failure-" + std::to_string(++count_) + ".png";
-    std::string error;
-    if (session->SaveScreenshot(path, &error)) {
-      std::fprintf(stderr, "screenshot of the failing check: %s\n", path.c_str());
-    } else {
-      std::fprintf(stderr, "no screenshot: %s\n", error.c_str());
-    }
-  }
-  int count_ = 0;
-};
-
-class EndToEnd : public ::testing::TestWithParam<FrontEnd> {
+class EndToEnd : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<FrontEnd>> {
  protected:
   void SetUp() override {
     SessionConfig config;
     config.front_end = GetParam();
     config.program =
         GetParam() == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = OutputDir();
+    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT);
     config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix";
-    std::error_code ec;
-    std::filesystem::remove_all(config.work_dir, ec);
-    std::string error;
-    session_ = ProgramSession::Launch(config, &error);
-    ASSERT_NE(session_, nullptr) << error;
-  }
-
-  ProgramSession& s() { return *session_; }
-
-  // Waits until the panel shows exactly these lines; the last reading explains a miss.
-  ::testing::AssertionResult PanelShows(const std::vector<std::uint32_t>& lines,
-                                        Clock::duration timeout = seconds(20)) {
-    PanelReading reading;
-    if (WaitUntil(timeout, [&] {
-          reading = ReadLines(s().CapturePanel(), lines);
-          return reading.matches;
-        })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the panel does not show the expected lines\n"
-                                         << reading.Describe() << "what it shows:\n"
-                                         << DescribeSeenLines(SeeLines(s().CapturePanel()));
-  }
-
-  bool PanelBlack() {
-    const Image panel = s().CapturePanel();
-    for (int y = 0; y < panel.height(); ++y) {
-      for (int x = 0; x < panel.width(); ++x) {
-        if (!(panel.At(x, y) == Rgb{})) return false;
-      }
-    }
-    return true;
-  }
-
-  // Types one letter into the name box and waits until the box shows more text, which
-  // also proves that every key sent before it has been handled.
-  ::testing::AssertionResult TypeIntoBox(const std::string& letter) {
-    const int before = s().ReadNameBox().dark_columns;
-    s().TypeText(letter);
-    // The caret adds at most two columns; a letter adds more.
-    if (WaitUntil(seconds(10), [&] { return s().ReadNameBox().dark_columns >= before + 3; })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << letter << "\" did not reach the name box";
+    session_ = LaunchFresh(config);
+    ASSERT_NE(session_, nullptr);
   }
 
   struct Ending {
@@ -123,8 +55,6 @@ class EndToEnd : public ::testing::TestWithParam<FrontEnd> {
     ending.took = Clock::now() - start;
     return ending;
   }
-
-  std::unique_ptr<ProgramSession> session_;
 };
 
 TEST_P(EndToEnd, WindowStandsCentredWithTheCaretInTheNameBox) {
@@ -389,7 +319,5 @@ INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd, ::testing::Values(FrontEnd::kWine, 
 }  // namespace yaoheng::e2e
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new yaoheng::e2e::ScreenshotOnFailure());
-  return RUN_ALL_TESTS();
+  return yaoheng::e2e::RunScenarios<yaoheng::e2e::ProgramSession>(argc, argv);
 }

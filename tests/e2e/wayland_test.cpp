@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
 #include "harness/weston_session.h"
+#include "scenario_checks.h"
 
 namespace yaoheng::e2e {
 namespace {
@@ -33,82 +32,22 @@ constexpr std::size_t kCloseButton = 0;
 constexpr std::size_t kMaximiseButton = 1;
 constexpr std::size_t kMinimiseButton = 2;
 
-std::string OutputDir(const std::string& suffix = "") {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(YAOHENG_E2E_OUTPUT) + "/Wayland." + info->name() + suffix;
-}
-
-// Keeps a picture of the screen for every failing check.
-class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& result) override {
-    WestonSession* session = WestonSession::Active();
-    if (!result.failed() || session == nullptr) return;
-    const std::string path = session->work_dir() + "/failure-" + std::to_string(++count_) + ".png";
-    if (session->SaveScreenshot(path, nullptr)) {
-      std::fprintf(stderr, "screenshot of the failing check: %s\n", path.c_str());
-    }
-  }
-  int count_ = 0;
-};
-
 Rect StoredOuter() {
   const platform::WindowDescription& window = ui::MainWindowDescription();
   return {0, 0, window.outer_width, window.outer_height};
 }
 
-class Wayland : public ::testing::Test {
+class Wayland : public ScenarioChecks<WestonSession> {
  protected:
   std::unique_ptr<WestonSession> Start(WestonConfig config = {}, const std::string& suffix = "") {
     config.program = YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = OutputDir(suffix);
-    std::error_code ec;
-    std::filesystem::remove_all(config.work_dir, ec);
-    std::string error;
-    std::unique_ptr<WestonSession> session = WestonSession::Launch(config, &error);
-    EXPECT_NE(session, nullptr) << error;
-    return session;
+    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT) + suffix;
+    return LaunchFresh(config);
   }
   void SetUp() override {
-    s_ = Start();
-    ASSERT_NE(s_, nullptr);
+    session_ = Start();
+    ASSERT_NE(session_, nullptr);
   }
-  WestonSession& s() { return *s_; }
-
-  ::testing::AssertionResult PanelShows(const std::vector<std::uint32_t>& lines,
-                                        Clock::duration timeout = seconds(20)) {
-    PanelReading reading;
-    if (WaitUntil(timeout, [&] {
-          reading = ReadLines(s().CapturePanel(), lines);
-          return reading.matches;
-        })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the panel does not show the expected lines\n"
-                                         << reading.Describe() << "what it shows:\n"
-                                         << DescribeSeenLines(SeeLines(s().CapturePanel()));
-  }
-
-  bool PanelBlack() {
-    const Image panel = s().CapturePanel();
-    for (int y = 0; y < panel.height(); ++y) {
-      for (int x = 0; x < panel.width(); ++x) {
-        if (!(panel.At(x, y) == Rgb{})) return false;
-      }
-    }
-    return true;
-  }
-
-  // Types one letter and waits until the name box shows more text, which also proves
-  // that every key sent before it has been handled.
-  ::testing::AssertionResult TypeIntoBox(const std::string& letter) {
-    const int before = s().NameBoxDarkColumns();
-    s().TypeText(letter);
-    if (WaitUntil(seconds(10), [&] { return s().NameBoxDarkColumns() >= before + 3; })) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "\"" << letter << "\" did not reach the name box";
-  }
-
   // The window stands where weston first put it, at its fixed size.
   ::testing::AssertionResult StandsAsFirstShown() {
     std::optional<WestonLayout> now;
@@ -122,8 +61,6 @@ class Wayland : public ::testing::Test {
            << "the window stands at " << (now.has_value() ? RectText(now->outer) : "nowhere")
            << ", first at " << RectText(s().layout().outer);
   }
-
-  std::unique_ptr<WestonSession> s_;
 };
 
 TEST_F(Wayland, WindowHasItsFixedSizeAndATitleBarWithThreeButtons) {
@@ -169,8 +106,8 @@ TEST_F(Wayland, EscapeAndTheCloseButtonEndTheProgramWithStatusZero) {
   // This test's own session first, then one more.
   s().PressKey(XK_Escape);
   EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "Escape";
-  s_ = Start({}, ".close-button");
-  ASSERT_NE(s_, nullptr);
+  session_ = Start({}, ".close-button");
+  ASSERT_NE(session_, nullptr);
   s().ClickTitleButton(kCloseButton);
   EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "the close button";
 }
@@ -243,19 +180,19 @@ TEST_F(Wayland, MinimiseAndRestoreKeepTheLinesAndTheFocus) {
 // session, X11 where Wayland is not there.
 TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
   // This test's own session: both there, QT_QPA_PLATFORM unset.
-  s_.reset();
+  session_.reset();
   WestonConfig both;
   both.program_sees_x = true;
   both.program_environment = {{"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", "wayland"}};
-  s_ = Start(both, ".both");
-  ASSERT_NE(s_, nullptr);
+  session_ = Start(both, ".both");
+  ASSERT_NE(session_, nullptr);
   EXPECT_EQ(s().XWindowsTitled(StoredTitle()), 0) << "the program took X11";
   // A Wayland session whose compositor is gone: X11.
   WestonConfig gone = both;
   gone.program_environment["WAYLAND_DISPLAY"] = "yaoheng-no-compositor";
   gone.wait_for_window = false;
-  s_ = Start(gone, ".compositor-gone");
-  ASSERT_NE(s_, nullptr);
+  session_ = Start(gone, ".compositor-gone");
+  ASSERT_NE(session_, nullptr);
   EXPECT_TRUE(WaitUntil(seconds(60), [&] { return s().XWindowsTitled(StoredTitle()) == 1; }))
       << "no X11 window";
 }
@@ -264,7 +201,5 @@ TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
 }  // namespace yaoheng::e2e
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new yaoheng::e2e::ScreenshotOnFailure());
-  return RUN_ALL_TESTS();
+  return yaoheng::e2e::RunScenarios<yaoheng::e2e::WestonSession>(argc, argv);
 }

@@ -91,19 +91,55 @@ const char* FrontEndName(FrontEnd front_end) {
 
 void PrintTo(FrontEnd front_end, std::ostream* out) { *out << FrontEndName(front_end); }
 
+std::optional<PrivateDisplay> StartPrivateDisplay(const std::string& work_dir,
+                                                  const std::string& program, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(work_dir, ec);
+  if (!std::filesystem::exists(program)) {
+    if (error != nullptr) *error = "the program under test is not built: " + program;
+    return std::nullopt;
+  }
+  PrivateDisplay x;
+  x.server = XServer::Start(work_dir + "/xvfb.log", error);
+  if (x.server == nullptr) return std::nullopt;
+  x.display = XDisplay::Open(x.server->display_name(), error);
+  if (x.display == nullptr) return std::nullopt;
+  return x;
+}
+
+NameBoxInk ReadNameBoxAt(const XDisplay& x, Point client, int dpi) {
+  // Inside the border; the caret stands right behind it, one pixel in.
+  const Rect name_box = Scaled(StoredNameBox(), dpi);
+  const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
+  const Image box = x.Capture(inside.Offset(client));
+  NameBoxInk ink;
+  for (int column = 0; column < box.width(); ++column) {
+    int run = 0;
+    bool dark_column = false;
+    for (int row = 0; row < box.height(); ++row) {
+      const Rgb p = box.At(column, row);
+      if (p.r + p.g + p.b < 3 * 128) {
+        dark_column = true;
+        ink.tallest_run = std::max(ink.tallest_run, ++run);
+      } else {
+        run = 0;
+      }
+    }
+    if (dark_column) {
+      ++ink.dark_columns;
+      if (ink.first_column < 0) ink.first_column = column;
+    }
+  }
+  return ink;
+}
+
 std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& config,
                                                        std::string* error) {
   std::unique_ptr<ProgramSession> session(new ProgramSession(config));
-  std::error_code ec;
-  std::filesystem::create_directories(config.work_dir, ec);
-  if (!std::filesystem::exists(config.program)) {
-    if (error != nullptr) *error = "the program under test is not built: " + config.program;
-    return nullptr;
-  }
-  session->server_ = XServer::Start(config.work_dir + "/xvfb.log", error);
-  if (session->server_ == nullptr) return nullptr;
-  session->display_ = XDisplay::Open(session->server_->display_name(), error);
-  if (session->display_ == nullptr) return nullptr;
+  std::optional<PrivateDisplay> x = StartPrivateDisplay(config.work_dir, config.program, error);
+  if (!x.has_value()) return nullptr;
+  session->server_ = std::move(x->server);
+  session->display_ = std::move(x->display);
   active_session = session.get();
   if (!session->StartProgram(error)) return nullptr;
   if (!session->LocateWindow(error)) {
@@ -196,29 +232,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
 }
 
 NameBoxInk ProgramSession::ReadNameBox() const {
-  // Inside the border; the caret stands right behind it, one pixel in.
-  const Rect name_box = Scaled(StoredNameBox(), config_.dpi);
-  const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
-  const Image box = display_->Capture(InClient(inside));
-  NameBoxInk ink;
-  for (int x = 0; x < box.width(); ++x) {
-    int run = 0;
-    bool dark_column = false;
-    for (int y = 0; y < box.height(); ++y) {
-      const Rgb p = box.At(x, y);
-      if (p.r + p.g + p.b < 3 * 128) {
-        dark_column = true;
-        ink.tallest_run = std::max(ink.tallest_run, ++run);
-      } else {
-        run = 0;
-      }
-    }
-    if (dark_column) {
-      ++ink.dark_columns;
-      if (ink.first_column < 0) ink.first_column = x;
-    }
-  }
-  return ink;
+  return ReadNameBoxAt(*display_, layout_.client, config_.dpi);
 }
 
 void ProgramSession::PressKey(unsigned long keysym, Modifiers modifiers) {

@@ -72,6 +72,17 @@ struct NameBoxInk {
   int first_column = -1;  // relative to the box's inside
   int tallest_run = 0;    // longest vertical run of dark pixels in one column
 };
+// The name box of a client area whose top-left corner stands at `client`, drawn at `dpi`.
+NameBoxInk ReadNameBoxAt(const XDisplay& x, Point client, int dpi = 96);
+
+// What every session stands on: a private X server and the harness's connection to it,
+// started in the session's folder once the program under test is known to be built.
+struct PrivateDisplay {
+  std::unique_ptr<XServer> server;
+  std::unique_ptr<XDisplay> display;
+};
+std::optional<PrivateDisplay> StartPrivateDisplay(const std::string& work_dir,
+                                                  const std::string& program, std::string* error);
 
 class ProgramSession {
  public:

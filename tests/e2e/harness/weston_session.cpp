@@ -121,16 +121,10 @@ std::optional<WestonLayout> FindWestonWindow(const Image& screen, const Rect& st
 std::unique_ptr<WestonSession> WestonSession::Launch(const WestonConfig& config,
                                                      std::string* error) {
   std::unique_ptr<WestonSession> session(new WestonSession(config));
-  std::error_code ec;
-  std::filesystem::create_directories(config.work_dir, ec);
-  if (!std::filesystem::exists(config.program)) {
-    if (error != nullptr) *error = "the program under test is not built: " + config.program;
-    return nullptr;
-  }
-  session->server_ = XServer::Start(config.work_dir + "/xvfb.log", error);
-  if (session->server_ == nullptr) return nullptr;
-  session->display_ = XDisplay::Open(session->server_->display_name(), error);
-  if (session->display_ == nullptr) return nullptr;
+  std::optional<PrivateDisplay> x = StartPrivateDisplay(config.work_dir, config.program, error);
+  if (!x.has_value()) return nullptr;
+  session->server_ = std::move(x->server);
+  session->display_ = std::move(x->display);
   active_session = session.get();
   if (!session->StartWeston(error)) return nullptr;
   // weston draws the pointer into the screen: out of the way, in the top-left corner,
@@ -276,23 +270,6 @@ std::optional<WestonLayout> WestonSession::Locate() const {
   const Point inside{found->client.x + box.Right() - 4, found->client.y + box.y + box.height / 2};
   if (!(screen.At(inside.x, inside.y) == Rgb{0xFF, 0xFF, 0xFF})) return std::nullopt;
   return found;
-}
-
-int WestonSession::NameBoxDarkColumns() const {
-  const Rect box = StoredNameBox();
-  const Image inside = display_->Capture(
-      Rect{box.x + 2, box.y + 2, box.width - 4, box.height - 4}.Offset(layout_.client));
-  int columns = 0;
-  for (int x = 0; x < inside.width(); ++x) {
-    for (int y = 0; y < inside.height(); ++y) {
-      const Rgb p = inside.At(x, y);
-      if (p.r + p.g + p.b < 3 * 128) {
-        ++columns;
-        break;
-      }
-    }
-  }
-  return columns;
 }
 
 void WestonSession::PointAt(Point on_screen) {

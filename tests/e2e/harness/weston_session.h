@@ -14,6 +14,7 @@
 
 #include "harness/image.h"
 #include "harness/process.h"
+#include "harness/program_session.h"
 #include "harness/x_display.h"
 
 namespace yaoheng::e2e {
@@ -57,8 +58,7 @@ class WestonSession {
 
   Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
   Image CapturePanel() const { return display_->Capture(layout_.panel); }
-  // Columns of the name box's inside with dark (text or caret) pixels.
-  int NameBoxDarkColumns() const;
+  NameBoxInk ReadNameBox() const { return ReadNameBoxAt(*display_, layout_.client); }
 
   void PressKey(unsigned long keysym, Modifiers modifiers = {}) {
     display_->PressKey(keysym, modifiers);
