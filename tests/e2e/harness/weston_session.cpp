@@ -24,10 +24,15 @@ constexpr auto kStartDeadline = std::chrono::seconds(60);
 WestonSession* active_session = nullptr;
 
 // A plain background to find the window on, no panel, no animations that would show the
-// window half drawn, no screen lock or blanking.
+// window half drawn, no screen lock or blanking. No input method either: weston starts
+// its on-screen keyboard beside the program, and whether it is up when the name box takes
+// text input depends on the machine's load; when it is, it shows over the screen and
+// stands between the keys the scenarios type and the program.
 constexpr char kWestonIni[] =
     "[core]\n"
     "idle-time=0\n"
+    "[input-method]\n"
+    "path=\n"
     "[shell]\n"
     "background-color=0xff203040\n"
     "panel-position=none\n"
