@@ -34,6 +34,10 @@ LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& 
   } else {
     options.environment["QT_QPA_PLATFORM"] = "xcb";
     options.environment["LANG"] = "C.UTF-8";
+    // No session bus. Without an address, the first key (the input method asks for a
+    // bus) makes D-Bus start a bus of its own for the display, which outlives the
+    // private X server: one stray daemon per session.
+    options.environment["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
   }
   options.argv.insert(options.argv.end(), command.begin(), command.end());
   return options;

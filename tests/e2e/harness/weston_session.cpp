@@ -227,7 +227,9 @@ bool WestonSession::StartProgram(std::string* error) {
   options.environment = {{"WAYLAND_DISPLAY", kSocket},
                          {"XDG_RUNTIME_DIR", runtime_dir_},
                          {"QT_QPA_PLATFORM", "wayland"},
-                         {"LANG", "C.UTF-8"}};
+                         {"LANG", "C.UTF-8"},
+                         // No session bus, so none is started for the X display either.
+                         {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
   if (config_.program_sees_x) options.environment["DISPLAY"] = server_->display_name();
   for (const auto& [name, value] : config_.program_environment) {
     if (value.empty()) {
