@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
         std::printf("  rows %2d-%2d: (empty line)\n", band.first_row, band.end_row - 1);
         continue;
       }
-      std::printf("  rows %2d-%2d: %s, %d pixels of its ink: %s\n", band.first_row,
-                  band.end_row - 1, ColourRefText(band.expected).c_str(), band.ink,
-                  expected.texts[i].c_str());
+      std::printf("  rows %2d-%2d: %s, %d pixels of its ink (peak coverage %.2f): %s\n",
+                  band.first_row, band.end_row - 1, ColourRefText(band.expected).c_str(), band.ink,
+                  band.peak, expected.texts[i].c_str());
     }
   } else {
     std::printf("%s", DescribeSeenLines(SeeLines(session->CapturePanel())).c_str());

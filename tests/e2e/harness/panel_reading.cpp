@@ -15,6 +15,15 @@ constexpr double kChannelTolerance = 4.0;
 constexpr int kStrongChannel = 96;
 constexpr int kVisibleChannel = 40;
 constexpr int kMinInkPerLine = 12;
+// A line in its colour has pixels at (nearly) full coverage; short text in thin strokes
+// may have none at exactly full, while a line drawn in a dimmer multiple of
+// the colour stays far below.
+constexpr double kMinPeakCoverage = 0.85;
+// Each pixel is rounded on its own, so over a line's well covered pixels the errors
+// average out to nearly nothing in its own colour; in a colour a few steps away (some
+// comment colours are) they lean one way.
+constexpr double kBiasCoverage = 0.75;
+constexpr double kMaxColourBias = 1.0;
 constexpr int kMinPitch = 6;
 constexpr int kMaxPitch = 48;
 
@@ -38,11 +47,31 @@ bool IsForeign(Rgb pixel, Rgb colour) {
   return k <= 0 || k > 1.05 || !FitsMultiple(pixel, colour, k);
 }
 
+// How far the pixel is from the colour at its best coverage: the largest channel error.
+double Residual(Rgb pixel, Rgb colour, double k) {
+  return std::max({std::abs(pixel.r - k * colour.r), std::abs(pixel.g - k * colour.g),
+                   std::abs(pixel.b - k * colour.b)});
+}
+
 }  // namespace
 
 bool IsInkOf(Rgb pixel, Rgb colour, double min_coverage) {
   const double k = Coverage(pixel, colour);
   return k >= min_coverage && k <= 1.05 && FitsMultiple(pixel, colour, k);
+}
+
+std::optional<std::size_t> NearestInk(Rgb pixel, const std::vector<Rgb>& colours) {
+  std::optional<std::size_t> nearest;
+  double best = 0;
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    if (!IsInkOf(pixel, colours[c])) continue;
+    const double residual = Residual(pixel, colours[c], Coverage(pixel, colours[c]));
+    if (!nearest || residual < best) {
+      nearest = c;
+      best = residual;
+    }
+  }
+  return nearest;
 }
 
 bool IsStrongInk(Rgb pixel) { return std::max({pixel.r, pixel.g, pixel.b}) >= kStrongChannel; }
@@ -54,7 +83,8 @@ std::string PanelReading::Describe() const {
     const BandReading& b = bands[i];
     out << "  band " << i << " rows " << b.first_row << "-" << b.end_row - 1 << " expects "
         << ColourRefText(b.expected) << (b.required ? "" : " (mostly cut off)") << ": ink " << b.ink
-        << ", exact " << b.exact << ", foreign " << b.foreign << ", ink top " << b.ink_top << "\n";
+        << ", peak coverage " << b.peak << ", colour bias " << b.bias << ", exact " << b.exact
+        << ", foreign " << b.foreign << ", ink top " << b.ink_top << "\n";
   }
   if (!matches) out << "  mismatch: " << mismatch << "\n";
   return out.str();
@@ -76,9 +106,7 @@ RowCounts CountRows(const Image& panel, const std::vector<Rgb>& colours) {
       const Rgb p = panel.At(x, y);
       if (p == Rgb{}) continue;
       if (IsStrongInk(p)) ++counts.strong[y];
-      for (std::size_t c = 0; c < colours.size(); ++c) {
-        if (IsInkOf(p, colours[c])) ++counts.ink[y][c];
-      }
+      if (const auto c = NearestInk(p, colours)) ++counts.ink[y][*c];
     }
   }
   return counts;
@@ -177,21 +205,36 @@ PanelReading ReadLines(const Image& panel, const std::vector<std::uint32_t>& exp
       continue;
     }
     const Rgb colour = colours[colour_of_band[i]];
+    int bias_pixels = 0;
+    double bias_r = 0, bias_g = 0, bias_b = 0;
     for (int y = band.first_row; y < band.end_row; ++y) {
       for (int x = 0; x < panel.width(); ++x) {
         const Rgb px = panel.At(x, y);
         if (px == Rgb{}) continue;
         if (px == colour) ++band.exact;
-        if (IsInkOf(px, colour)) ++band.ink;
+        if (NearestInk(px, colours) == colour_of_band[i]) {
+          ++band.ink;
+          const double k = Coverage(px, colour);
+          band.peak = std::max(band.peak, k);
+          if (k >= kBiasCoverage) {
+            ++bias_pixels;
+            bias_r += px.r - k * colour.r;
+            bias_g += px.g - k * colour.g;
+            bias_b += px.b - k * colour.b;
+          }
+        }
         if (IsForeign(px, colour)) ++band.foreign;
       }
+    }
+    if (bias_pixels > 0) {
+      band.bias = std::max({std::abs(bias_r), std::abs(bias_g), std::abs(bias_b)}) / bias_pixels;
     }
     band.ink_top = InkTop(counts, colour_of_band[i], band.first_row, band.end_row);
     if (band.foreign > std::max(2, band.ink / 8)) {
       why << "band " << i << " holds " << band.foreign << " pixels of another colour; ";
     }
     if (band.required) {
-      if (band.ink < kMinInkPerLine || band.exact < 1) {
+      if (band.ink < kMinInkPerLine || band.peak < kMinPeakCoverage || band.bias > kMaxColourBias) {
         why << "band " << i << " lacks its line in " << ColourRefText(band.expected) << "; ";
       } else {
         const int offset = band.ink_top - band.first_row;

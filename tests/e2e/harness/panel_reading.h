@@ -2,10 +2,13 @@
 //
 // Text is anti-aliased: on black, a glyph pixel is the text colour scaled by how much of
 // it the glyph covers. A pixel counts as ink of a colour when it is that colour times a
-// coverage of at least one half; a line is in its colour when its band holds enough
-// such pixels, at least one of them the exact colour, and next to no strong ink of
-// another colour. Lines are one pitch apart from y = 0 (the font's text height plus 2);
-// the pitch is fitted to the pixels, since the default font differs between platforms.
+// coverage of at least one half, and as ink of the nearest such colour among the run's;
+// a line is in its colour when its band holds enough of its ink, some of it at nearly
+// full coverage, its well covered pixels on average no nearer another colour (rounding
+// errors of the right colour cancel out), and next to no strong ink of another colour. No pixel
+// need be exactly the colour: short text in thin strokes may never cover a whole pixel. Lines are
+// one pitch apart from y = 0 (the font's text height plus 2); the pitch is fitted to the pixels,
+// since the default font differs between platforms.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,8 @@ namespace yaoheng::e2e {
 
 // pixel == colour x coverage (per channel, within rounding), coverage >= min_coverage.
 bool IsInkOf(Rgb pixel, Rgb colour, double min_coverage = 0.5);
+// The colour of `colours` the pixel is ink of with the smallest error, if any.
+std::optional<std::size_t> NearestInk(Rgb pixel, const std::vector<Rgb>& colours);
 // Bright enough that its hue is certain.
 bool IsStrongInk(Rgb pixel);
 
@@ -28,7 +33,9 @@ struct BandReading {
   int first_row = 0;           // the band's rows in the panel: [first_row, end_row)
   int end_row = 0;
   bool required = false;  // enough of the band is visible to demand its line
-  int ink = 0;            // pixels that are ink of the expected colour
+  int ink = 0;            // pixels that are ink of the expected colour (the nearest)
+  double peak = 0;        // the highest coverage among them
+  double bias = 0;        // mean error per channel of the well covered ones (the largest)
   int exact = 0;          // pixels of exactly the expected colour
   int foreign = 0;        // strong pixels of another colour
   int ink_top = -1;       // first row (panel coordinates) with ink of the expected colour
