@@ -170,22 +170,81 @@ TEST_F(DpiTest, RepaintOffTheDesignScaleFillsOnlyTheAreaAsked) {
   DrawingSurface& surface = windows_.Surface(kPanelId);
   const Size size = surface.ClientSize();
   constexpr COLORREF kWhite = 0x00FFFFFF;
-  surface.FillRect({0, 0, size.width, size.height}, kWhite);
   events_.on_repaint = [&surface](UnitId, const Rect& area) { surface.FillRect(area, 0); };
   const HWND panel = Handle(kPanelId);
-  const RECT area{10, 10, 20, 20};
-  InvalidateRect(panel, &area, FALSE);
-  UpdateWindow(panel);
-  const HDC dc = GetDC(panel);
-  for (const int at : {10, 19}) {
-    EXPECT_EQ(GetPixel(dc, at, 15), 0u) << "x " << at;
-    EXPECT_EQ(GetPixel(dc, 15, at), 0u) << "y " << at;
+  // The second area ends between two 96-DPI pixels: the covering area must reach its
+  // last row and column too, or a sliver of the old panel stays.
+  for (const RECT& area : {RECT{10, 10, 20, 20}, RECT{11, 11, 22, 22}}) {
+    SCOPED_TRACE(std::to_string(area.left) + "-" + std::to_string(area.right));
+    surface.FillRect({0, 0, size.width, size.height}, kWhite);
+    InvalidateRect(panel, &area, FALSE);
+    UpdateWindow(panel);
+    const HDC dc = GetDC(panel);
+    const int left = area.left;
+    const int right = area.right;
+    const int middle = (left + right) / 2;
+    for (const int at : {left, right - 1}) {
+      EXPECT_EQ(GetPixel(dc, at, middle), 0u) << "x " << at;
+      EXPECT_EQ(GetPixel(dc, middle, at), 0u) << "y " << at;
+    }
+    for (const int beside : {left - 1, right}) {
+      EXPECT_EQ(GetPixel(dc, beside, middle), kWhite) << "x " << beside;
+      EXPECT_EQ(GetPixel(dc, middle, beside), kWhite) << "y " << beside;
+    }
+    ReleaseDC(panel, dc);
   }
-  for (const int beside : {9, 20}) {
-    EXPECT_EQ(GetPixel(dc, beside, 15), kWhite) << "x " << beside;
-    EXPECT_EQ(GetPixel(dc, 15, beside), kWhite) << "y " << beside;
+}
+
+// The 96-DPI area a repaint of device pixels asks for: the smallest that covers all of
+// them, exactly, on either side of zero.
+TEST(DpiScaleTest, CoveringDesignIsTheSmallestAreaThatCoversTheDevicePixels) {
+  for (const UINT dpi : {96u, 120u, 144u, 168u, 192u, 240u}) {
+    const DpiScale scale(dpi);
+    const long long d = dpi;
+    for (int low = -31; low <= 61; low += 3) {
+      const int high = low + 1 + (low & 7);
+      const Rect design = scale.CoveringDesign(RECT{low, low + 1, high, high + 1});
+      SCOPED_TRACE(std::to_string(dpi) + " DPI, device " + std::to_string(low) + " to " +
+                   std::to_string(high));
+      // Design pixel n covers device [n * dpi / 96, (n + 1) * dpi / 96).
+      const auto starts_at_or_before = [&](int n, long long device) {
+        return n * d <= device * 96 && device * 96 < (n + 1) * d;
+      };
+      const auto ends_at_or_after = [&](int n, long long device) {
+        return (n - 1) * d < device * 96 && device * 96 <= n * d;
+      };
+      EXPECT_TRUE(starts_at_or_before(design.left, low)) << "left " << design.left;
+      EXPECT_TRUE(starts_at_or_before(design.top, low + 1)) << "top " << design.top;
+      EXPECT_TRUE(ends_at_or_after(design.right, high)) << "right " << design.right;
+      EXPECT_TRUE(ends_at_or_after(design.bottom, high + 1)) << "bottom " << design.bottom;
+    }
   }
-  ReleaseDC(panel, dc);
+}
+
+// Where the system's frame at a scale is not the 96-DPI frame scaled, the scaled outer
+// size may leave less client area than the controls need: the window grows to hold them
+// (Wine's frame scales in proportion, so only this rule shows it).
+TEST(DpiScaleTest, ScaledOuterSizeGrowsToHoldTheControls) {
+  struct Case {
+    const char* frame;
+    UINT dpi;
+    SIZE holding;
+    SIZE expected;
+  };
+  const SIZE design{414, 222};
+  const Case cases[] = {
+      {"in proportion", 144, {615, 330}, {621, 333}},
+      {"wider than in proportion", 144, {640, 330}, {640, 333}},
+      {"taller than in proportion", 144, {615, 350}, {621, 350}},
+      {"larger both ways", 192, {840, 460}, {840, 460}},
+      {"at 96 DPI, in proportion", 96, {414, 222}, {414, 222}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const SIZE size = ScaledOuterSize(design, DpiScale(c.dpi), c.holding);
+    EXPECT_EQ(size.cx, c.expected.cx);
+    EXPECT_EQ(size.cy, c.expected.cy);
+  }
 }
 
 TEST_F(DpiTest, EditBoxAndButtonDrawWithTheSystemsVisualStyle) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,38 @@ TEST_F(MainWindowTest, ARepaintFillsOnlyTheAreasAskedFor) {
   } cases[] = {{5, kGreen},   {10, 0},  {29, 0},  {30, kGreen},  {160, kGreen},
                {299, kGreen}, {300, 0}, {319, 0}, {320, kGreen}, {407, kGreen}};
   for (const Case& c : cases) EXPECT_EQ(PixelAt(panel, c.x, 42), c.colour) << "x " << c.x;
+}
+
+TEST_F(MainWindowTest, TheCaptionIsCentredInTheLabelWithNothingBehindIt) {
+  // Read through the label's own DC: the main window draws the caption there.
+  const HWND label = Handle(kLabelId);
+  RECT place{};
+  GetClientRect(label, &place);
+  int ink_top = -1;
+  int ink_bottom = -1;
+  int ink = 0;
+  int lighter = 0;  // pixels lighter than the silver, or of another hue
+  for (int y = 0; y < place.bottom; ++y) {
+    for (int x = 0; x < place.right; ++x) {
+      const COLORREF colour = PixelAt(label, x, y);
+      const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+      if (!(r == g && g == b) || r > 0xC0) {
+        ++lighter;
+      } else if (r < 0x80) {
+        ++ink;
+        if (ink_top < 0) ink_top = y;
+        ink_bottom = y;
+      }
+    }
+  }
+  ASSERT_GT(ink, 20) << "no caption";
+  EXPECT_EQ(lighter, 0) << "a box is filled behind the caption";
+  // Vertically centred: as much room above the ink as below it, within a couple of rows
+  // (the glyphs' own place in their cell).
+  const int above = ink_top;
+  const int below = place.bottom - 1 - ink_bottom;
+  EXPECT_LE(std::abs(above - below), 4)
+      << "ink rows " << ink_top << " to " << ink_bottom << " of " << place.bottom;
 }
 
 // MainWindow from the stored description with a longer caption on the label, and the

@@ -66,6 +66,8 @@ TEST_F(MainWindowTest, FrameIsFixedWithTitleCloseBoxAndMoveOnly) {
   EXPECT_NE(style & WS_SYSMENU, 0);
   EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD | WS_POPUP), 0);
   EXPECT_NE(style & WS_VISIBLE, 0);
+  // The window's own painting leaves its controls alone (RedrawsLeaveThePanelAlone).
+  EXPECT_NE(style & WS_CLIPCHILDREN, 0);
   // Its own taskbar button: owned by nobody, no tool window, not on top of others.
   EXPECT_EQ(ExStyle(Main()) & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), 0);
   EXPECT_EQ(GetWindow(Main(), GW_OWNER), nullptr);
@@ -256,9 +258,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirKindsAndStyles) {
   EXPECT_NE(code & DLGC_UNDEFPUSHBUTTON, 0);
   EXPECT_EQ(code & DLGC_DEFPUSHBUTTON, 0);
 
-  // Black on white.
+  // Black on white, whatever colours the box's DC comes with: a high-contrast or dark
+  // theme gives it the theme's, which would show behind the typed characters.
   const HWND edit = Handle(kEditBoxId);
   const HDC dc = CreateCompatibleDC(nullptr);
+  SetTextColor(dc, 0x00FFFF00);
+  SetBkColor(dc, 0x00202020);
   const auto brush = reinterpret_cast<HGDIOBJ>(SendMessageW(
       Main(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
   EXPECT_EQ(GetTextColor(dc), 0x00000000u);
@@ -391,6 +396,53 @@ TEST_F(MainWindowTest, FocusStartsInTheEditBoxAndComesBackOnActivation) {
   EXPECT_EQ(GetActiveWindow(), Main());
   EXPECT_EQ(Focused(), kButtonId);
   DestroyWindow(other);
+}
+
+TEST_F(MainWindowTest, FocusGivenToTheWindowItselfGoesOnToAControl) {
+  // As the system does when it restores the window (after Show desktop, say): the focus
+  // to the top-level window, which passes it on, so that typing reaches a control.
+  struct Case {
+    const char* how;
+    bool deactivate_first;
+    UnitId focus_after;
+  };
+  const Case cases[] = {
+      {"while active: the first of the focus order", false, kEditBoxId},
+      {"coming back: the control that had it", true, kButtonId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetFocus(Handle(kButtonId));
+    HWND other = nullptr;
+    if (c.deactivate_first) {
+      other = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+      ASSERT_NE(other, nullptr);
+      ShowWindow(other, SW_SHOWNORMAL);
+      Pump();
+      ASSERT_EQ(GetActiveWindow(), other);
+    }
+    SetFocus(Main());
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), Main());
+    EXPECT_EQ(Focused(), c.focus_after);
+    if (other != nullptr) DestroyWindow(other);
+  }
+}
+
+TEST_F(MainWindowTest, RedrawsLeaveThePanelAlone) {
+  // The window's own background drawn again, its children not asked: the black panel
+  // stays black, with no silver flash over it.
+  const HWND panel = Handle(kPanelId);
+  windows_.Surface(kPanelId).FillRect({0, 0, 408, 88}, 0x00000000);
+  RedrawWindow(Main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
+  const HDC dc = GetDC(panel);
+  int silver = 0;
+  for (int y = 0; y < 88; y += 4) {
+    for (int x = 0; x < 408; x += 4) silver += GetPixel(dc, x, y) == 0x00C0C0C0 ? 1 : 0;
+  }
+  ReleaseDC(panel, dc);
+  EXPECT_EQ(silver, 0);
 }
 
 TEST_F(MainWindowTest, ClicksOnThePanelOrTheLabelLeaveTheFocus) {

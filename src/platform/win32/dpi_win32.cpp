@@ -1,5 +1,7 @@
 #include "dpi_win32.h"
 
+#include <algorithm>
+
 #include "system_function.h"
 
 namespace yaoheng::platform::win32 {
@@ -49,6 +51,11 @@ Rect DpiScale::CoveringDesign(const RECT& area) const {
   const auto ceil_design = [&](long long length) { return -floor_design(-length); };
   return {floor_design(area.left), floor_design(area.top), ceil_design(area.right),
           ceil_design(area.bottom)};
+}
+
+SIZE ScaledOuterSize(SIZE design, const DpiScale& scale, SIZE holding) {
+  return {std::max<LONG>(scale.ToDevice(design.cx), holding.cx),
+          std::max<LONG>(scale.ToDevice(design.cy), holding.cy)};
 }
 
 UINT DpiForWindow(HWND window) {

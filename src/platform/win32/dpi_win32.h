@@ -35,6 +35,11 @@ class DpiScale {
   UINT dpi_ = kDesignDpi;
 };
 
+// A window's outer size at `scale`: its 96-DPI outer size `design` scaled, grown to
+// `holding`, the outer size whose client area holds every control at that scale, where
+// the frame does not scale in proportion and would leave too little room.
+SIZE ScaledOuterSize(SIZE design, const DpiScale& scale, SIZE holding);
+
 // The DPI of a window's monitor, as the system tells a per-monitor aware program.
 UINT DpiForWindow(HWND window);
 // The DPI of the primary monitor, for laying out a window before it exists.

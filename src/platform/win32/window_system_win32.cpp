@@ -236,14 +236,12 @@ SIZE WindowSystemWin32::ControlsExtent() const {
 
 SIZE WindowSystemWin32::OuterSize() const {
   if (scale_.dpi() == kDesignDpi) return {outer_width_, outer_height_};
-  SIZE size{scale_.ToDevice(outer_width_), scale_.ToDevice(outer_height_)};
   // The frame does not grow in proportion on every system: the client area must still
   // hold every control.
   const SIZE needed = ControlsExtent();
   const RECT outer = OuterForClient({0, 0, needed.cx, needed.cy}, kMainStyle, 0, scale_.dpi());
-  size.cx = std::max(size.cx, outer.right - outer.left);
-  size.cy = std::max(size.cy, outer.bottom - outer.top);
-  return size;
+  return ScaledOuterSize({outer_width_, outer_height_}, scale_,
+                         {outer.right - outer.left, outer.bottom - outer.top});
 }
 
 void WindowSystemWin32::MakeControlFont(Control& control) {
