@@ -413,3 +413,104 @@ describe('the web program', {concurrency: 1}, () => {
     });
   });
 });
+
+// What the page itself must do for the program's keys and focus, and for the window's
+// place and sharpness on the page, each where only the browser shows it.
+describe('the page around the program', {concurrency: 1}, () => {
+  it('holds the key table\'s keys back from the browser, F1 among them', async () => {
+    const page = await openPage();
+    await checked(page, 'held-keys', async () => {
+      // Heard last, after the page's own listener: was the browser's action stopped?
+      await page.evaluate(() => {
+        window.__prevented = [];
+        window.addEventListener('keydown', (event) =>
+          window.__prevented.push([event.key, event.defaultPrevented]));
+      });
+      for (const key of ['a', 'F1', 'Enter', 'Tab', 'Tab', 'Escape']) {
+        await page.keyboard.press(key);
+      }
+      assert.deepEqual(await page.evaluate(() => window.__prevented), [
+        ['a', false], ['F1', true], ['Enter', true], ['Tab', true], ['Tab', true],
+        ['Escape', true],
+      ]);
+      assert.equal(await exitStatus(page), '0');
+    });
+  });
+
+  for (const key of ['Enter', 'Escape']) {
+    it(`leaves ${key} to the notice shown over the window`, async () => {
+      // The module's memory may not grow: the name read at the click cannot be held, which
+      // the program reports as a fatal error with its window still open.
+      const page = await openPage({
+        beforeStart: () => {
+          const grow = WebAssembly.Memory.prototype.grow;
+          WebAssembly.Memory.prototype.grow = function(pages) {
+            if (window.__refuseGrowth) throw new RangeError('no more memory');
+            return grow.call(this, pages);
+          };
+        },
+      });
+      await checked(page, `notice-${key}`, async () => {
+        await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+        await page.evaluate((id) => {
+          window.__refuseGrowth = true;
+          document.getElementById(id).value = 'a'.repeat(1 << 23);
+        }, kEdit);
+        await page.click(`#${kButton}`);
+        await page.waitForSelector('dialog.notice[open]', {timeout: kDeadline});
+        assert.notEqual(await page.$('.window'), null);
+        assert.match(await page.$eval('#notice-text', (p) => p.textContent), /内存失败/);
+        await page.keyboard.press(key);
+        assert.equal(await exitStatus(page), '-1');
+        assert.equal(await page.$('dialog'), null);
+      });
+    });
+  }
+
+  it('follows every change of the device pixel ratio, not just the first', async () => {
+    const page = await openPage();
+    await checked(page, 'ratios', async () => {
+      // As a zoom does: the ratio and the page's width in CSS pixels change together.
+      for (const [ratio, width, pageWidth] of [[2, 816, 810], [3, 1224, 820], [1, 408, 800]]) {
+        await page.setViewport({width: pageWidth, height: 600, deviceScaleFactor: ratio});
+        // The bitmap at the new ratio, and painted black again by the program.
+        await page.waitForFunction((w) => {
+          const canvas = document.querySelector('canvas.panel');
+          const alpha = canvas.getContext('2d').getImageData(5, 5, 1, 1).data[3];
+          return canvas.width === w && alpha === 255;
+        }, {timeout: kDeadline}, width);
+      }
+    });
+  });
+
+  it('gives the focus back to the control that had it when the page is back', async () => {
+    const page = await openPage();
+    await checked(page, 'focus-back', async () => {
+      await page.keyboard.press('Tab');
+      assert.equal(await focusedId(page), kButton);
+      // Away to another window, where the page's focused element lost the focus.
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await page.evaluate(() => document.activeElement.blur());
+      await other.close();
+      await page.bringToFront();
+      await page.waitForFunction(() => document.activeElement !== document.body,
+                                 {timeout: kDeadline});
+      assert.equal(await focusedId(page), kButton);
+    });
+  });
+
+  it('keeps the title bar on the page when it is dragged above the top', async () => {
+    const page = await openPage();
+    await checked(page, 'drag-up', async () => {
+      const bar = await (await page.$('.title-bar .title')).boundingBox();
+      await page.mouse.move(bar.x + 20, bar.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(bar.x + 40, 1, {steps: 5});
+      await page.mouse.up();
+      const [left, top] = await page.$eval('.window', (w) => [w.offsetLeft, w.offsetTop]);
+      assert.equal(top, 0);
+      assert.equal(left, Math.trunc((800 - 414) / 2) + 20);
+    });
+  });
+});
