@@ -10,6 +10,9 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libbenchmark-dev libssl-dev \
             dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca
 # npm comes with a node from elsewhere; Debian's node needs Debian's npm beside it.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
+# Wine's own fonts (it draws its close box in Marlett), and the OCR that reads the
+# windows' words back in the end-to-end tests.
+PACKAGES += fonts-wine tesseract-ocr tesseract-ocr-chi-sim
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc

@@ -36,10 +36,16 @@ finish() {
   say "passed"
 }
 
-# Wine as the end-to-end harness runs it, and without the menu builder, which would
-# copy shortcuts into the host's own menus.
+# Wine as the end-to-end harness runs it (a Chinese system, from the Linux tree's own
+# copy of the locale), and without the menu builder, which would copy shortcuts into
+# the host's own menus.
+locales=${LOCALES:-$root/build/linux/tests/locales}
 use_wine_prefix() {
-  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8
+  if [ ! -d "$locales/zh_CN.UTF-8" ]; then
+    echo "$NAME: no zh_CN.UTF-8 locale in $locales (configure the linux tree)" >&2
+    exit 1
+  fi
+  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8 LOCPATH="$locales"
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 

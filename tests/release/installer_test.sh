@@ -6,10 +6,7 @@ NAME=installer
 . tests/release/common.sh
 
 use_wine_prefix "$work/wineprefix"
-# Wine keeps file names in the character set of the Unix locale, and zh_CN.UTF-8 is not
-# generated here: in it the shortcut's Chinese name cannot be stored. Installing runs
-# under C.UTF-8; the harness still plays the run in Chinese. Installing needs no display.
-export LANG=C.UTF-8
+# Installing needs no display.
 unset DISPLAY WAYLAND_DISPLAY
 check "a fresh prefix starts" sh -c 'wineboot --init && wineserver --wait'
 # The Windows paths as this prefix names them, turned into Unix paths.

@@ -167,7 +167,7 @@ const char* ProgramSession::FrontEndName() const { return e2e::FrontEndName(conf
 bool ProgramSession::StartProgram(std::string* error) {
   if (config_.front_end == FrontEnd::kWine) {
     wine_ = WinePrefix::Open(config_.wine_prefix, config_.work_dir + "/wineboot.log", error,
-                             config_.dpi);
+                             config_.dpi, config_.wine_locale);
     if (wine_ == nullptr) return false;
   }
   LaunchOptions options =

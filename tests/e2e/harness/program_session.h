@@ -31,6 +31,9 @@ struct SessionConfig {
   // the Qt program's QT_SCALE_FACTOR (dpi / 96). The stored rectangles the session
   // works with are scaled by it.
   int dpi = 96;
+  // Wine only: the system the Windows program runs as (LANG); the prefix must be one
+  // made for it.
+  std::string wine_locale = WinePrefix::kChineseLocale;
 };
 
 // A length of the window description (96-DPI pixels) at `dpi`, rounded half away from

@@ -19,8 +19,14 @@ constexpr char kWineDesktop[] = "yaoheng";
 }  // namespace
 
 std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std::string& log,
-                                             std::string* error, int dpi) {
-  std::unique_ptr<WinePrefix> prefix(new WinePrefix(path));
+                                             std::string* error, int dpi,
+                                             const std::string& locale) {
+  // Without the locale, Wine would run as an English system whatever LANG says.
+  if (!std::filesystem::is_directory(std::string(YAOHENG_E2E_LOCALES) + "/" + locale)) {
+    if (error != nullptr) *error = "no locale " + locale + " in " + YAOHENG_E2E_LOCALES;
+    return nullptr;
+  }
+  std::unique_ptr<WinePrefix> prefix(new WinePrefix(path, locale));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   prefix->lock_fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -43,8 +49,10 @@ std::map<std::string, std::string> WinePrefix::Environment() const {
           {"WINEDEBUG", "-all"},
           // No installer dialogs for .NET or HTML support in a fresh prefix.
           {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-          // Wine takes the ANSI code page (936) and the CJK fonts from the language.
-          {"LANG", "zh_CN.UTF-8"}};
+          // Wine takes the ANSI code page (936 for zh_CN) and the fonts from the
+          // language, read from the tree's own copy of the locale.
+          {"LANG", locale_},
+          {"LOCPATH", YAOHENG_E2E_LOCALES}};
 }
 
 bool WinePrefix::Prepare(const std::string& log, int dpi, std::string* error) {

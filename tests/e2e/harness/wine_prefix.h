@@ -14,9 +14,12 @@ class WinePrefix {
   // Locks the prefix (one user at a time: its wineserver and its virtual desktop are
   // shared by everything started in it) and makes it on first use, with its display set
   // to `dpi` (Wine's LogPixels: a prefix keeps the scale it was made with); the set-up's
-  // output goes to `log`.
+  // output goes to `log`. Wine runs as a system of `locale` (a LANG value), from the
+  // tree's private copy of it; a prefix keeps the language it was made with.
+  static constexpr char kChineseLocale[] = "zh_CN.UTF-8";
   static std::unique_ptr<WinePrefix> Open(const std::string& path, const std::string& log,
-                                          std::string* error, int dpi = 96);
+                                          std::string* error, int dpi = 96,
+                                          const std::string& locale = kChineseLocale);
   ~WinePrefix();  // ends its wineserver, then releases the lock
   WinePrefix(const WinePrefix&) = delete;
   WinePrefix& operator=(const WinePrefix&) = delete;
@@ -28,10 +31,12 @@ class WinePrefix {
   void StopServer(const std::string& log);
 
  private:
-  explicit WinePrefix(std::string path) : path_(std::move(path)) {}
+  WinePrefix(std::string path, std::string locale)
+      : path_(std::move(path)), locale_(std::move(locale)) {}
   bool Prepare(const std::string& log, int dpi, std::string* error);
 
   std::string path_;
+  std::string locale_;
   int lock_fd_ = -1;
   bool stopped_ = false;
 };
