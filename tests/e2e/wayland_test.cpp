@@ -20,6 +20,7 @@
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
 #include "harness/weston_session.h"
+#include "ocr_checks.h"
 #include "scenario_checks.h"
 
 namespace yaoheng::e2e {
@@ -84,6 +85,15 @@ TEST_F(Wayland, RunForAbcShowsItsFourLinesInTheirColours) {
   s().ClickInClient(StoredButton().Centre());
   ASSERT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
   EXPECT_TRUE(PanelShows(expected.lines));
+}
+
+TEST_F(Wayland, WindowReadsAsWordsAfterARun) {
+  const ExpectedRun expected = ExpectRun("abc");
+  s().ClickInClient(StoredNameBox().Centre());
+  ASSERT_TRUE(TypeIntoBox("abc"));
+  s().ClickInClient(StoredButton().Centre());
+  ASSERT_TRUE(PanelShows(expected.lines));
+  ExpectWindowReadsAsWords(s(), expected);
 }
 
 TEST_F(Wayland, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
