@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,13 +62,57 @@ LOGFONTW DefaultGuiLogFont(UINT dpi) {
 
 // Every font object is made with the default character set, default precisions, proof
 // quality and default pitch; the other fields are used as recorded.
-HFONT MakeFont(LOGFONTW record) {
+LOGFONTW WithFontRules(LOGFONTW record) {
   record.lfCharSet = DEFAULT_CHARSET;
   record.lfOutPrecision = OUT_DEFAULT_PRECIS;
   record.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   record.lfQuality = PROOF_QUALITY;
   record.lfPitchAndFamily = DEFAULT_PITCH;
-  return CreateFontIndirectW(&record);
+  return record;
+}
+
+// The font's face as the system's font mapper chose it, and the code pages it covers.
+struct ChosenFace {
+  std::wstring name;
+  bool covers_936 = false;
+};
+ChosenFace FaceOf(HFONT font) {
+  ChosenFace chosen;
+  HDC dc = GetDC(nullptr);
+  if (dc == nullptr) return chosen;
+  HGDIOBJ old = SelectObject(dc, FontOrDefault(font));
+  wchar_t face[LF_FACESIZE] = {};
+  if (GetTextFaceW(dc, LF_FACESIZE, face) > 0) chosen.name = face;
+  FONTSIGNATURE signature{};
+  const int char_set = GetTextCharsetInfo(dc, &signature, 0);
+  chosen.covers_936 = char_set == GB2312_CHARSET || (signature.fsCsb[0] & FS_CHINESESIMP) != 0;
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return chosen;
+}
+
+// Every text of the program is code page 936. Where the face a record maps to has no
+// glyphs for it (the default character set of an English or German system maps to a
+// Latin face), the same record is made with the face the mapper picks for the
+// simplified Chinese character set, if the system has one; every other field stays.
+// On a Chinese system the first face covers the code page and nothing changes.
+HFONT WithChineseGlyphs(HFONT made, LOGFONTW record) {
+  if (FaceOf(made).covers_936) return made;
+  LOGFONTW probe = record;
+  probe.lfCharSet = GB2312_CHARSET;
+  probe.lfFaceName[0] = L'\0';
+  HFONT probe_font = CreateFontIndirectW(&probe);
+  if (probe_font == nullptr) return made;
+  const ChosenFace chinese = FaceOf(probe_font);
+  DeleteObject(probe_font);
+  if (!chinese.covers_936 || chinese.name.empty()) return made;  // no CJK face here
+  const std::size_t length = std::min<std::size_t>(chinese.name.size(), LF_FACESIZE - 1);
+  std::fill(std::begin(record.lfFaceName), std::end(record.lfFaceName), L'\0');
+  std::copy_n(chinese.name.begin(), length, record.lfFaceName);
+  HFONT fallback = CreateFontIndirectW(&record);
+  if (fallback == nullptr) return made;
+  if (made != nullptr) DeleteObject(made);
+  return fallback;
 }
 
 // The rectangles an update region is made of; the bounding box when it has none.
@@ -247,21 +293,25 @@ SIZE WindowSystemWin32::OuterSize() const {
 void WindowSystemWin32::MakeControlFont(Control& control) {
   const ControlDescription& stored = control.description;
   HFONT made = nullptr;
+  LOGFONTW record{};
   if (stored.font.has_value()) {
-    LOGFONTW record = ToLogFont(*stored.font);
+    record = ToLogFont(*stored.font);
     record.lfHeight = scale_.ToDevice(record.lfHeight);
     record.lfWidth = scale_.ToDevice(record.lfWidth);
-    made = MakeFont(record);
+    record = WithFontRules(record);
+    made = CreateFontIndirectW(&record);
   } else if (stored.type == UnitType::kDrawPanel) {
     // The panel draws in the default GUI font remade with the font rules above; the
     // object is made once per DPI and used for every text operation.
-    made = MakeFont(DefaultGuiLogFont(scale_.dpi()));
-  } else if (scale_.dpi() != SystemDpi()) {
+    record = WithFontRules(DefaultGuiLogFont(scale_.dpi()));
+    made = CreateFontIndirectW(&record);
+  } else {
     // The other controls use the system's default GUI font itself, or at another DPI
     // the same face made for it.
-    const LOGFONTW record = DefaultGuiLogFont(scale_.dpi());
-    made = CreateFontIndirectW(&record);
+    record = DefaultGuiLogFont(scale_.dpi());
+    if (scale_.dpi() != SystemDpi()) made = CreateFontIndirectW(&record);
   }
+  made = WithChineseGlyphs(made, record);
   if (control.owns_font) DeleteObject(control.font);
   control.font = made;
   control.owns_font = made != nullptr;
