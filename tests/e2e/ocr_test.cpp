@@ -1,14 +1,21 @@
 // The words of the window as a sighted user reads them, read back by OCR after a run:
 // the Linux program on X11, and the Windows program under Wine as a Chinese system at
 // three scales and as an English one, where its fonts must still find Chinese glyphs.
+// And that Wine is the system it is said to be: a Chinese one on code page 936.
 // Before any X header: X's macros clash with the ports' names.
 #include "ui/main_window.h"
 // Then the rest.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "harness/expected_run.h"
+#include "harness/process.h"
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
 #include "ocr_checks.h"
@@ -81,6 +88,41 @@ INSTANTIATE_TEST_SUITE_P(Systems, WindowReads,
                          [](const ::testing::TestParamInfo<System>& info) {
                            return SystemName(info.param);
                          });
+
+// Wine as the system its locale names, not an English one with Chinese fonts: the ANSI
+// code page Wine has set for the system, read in the prefix the tests above use.
+TEST(WineSystem, RunsWithTheCodePageOfItsLocale) {
+  struct Case {
+    const char* locale;
+    const char* prefix;
+    const char* code_page;
+  };
+  const Case cases[] = {{"zh_CN.UTF-8", "wineprefix", "936"},
+                        {"en_US.UTF-8", "wineprefix-en_US", "1252"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::string work = TestOutputDir(YAOHENG_E2E_OUTPUT);
+    std::filesystem::create_directories(work);
+    std::string error;
+    const std::unique_ptr<WinePrefix> prefix =
+        WinePrefix::Open(std::string(YAOHENG_E2E_OUTPUT) + "/" + c.prefix, work + "/wineboot.log",
+                         &error, 96, c.locale);
+    ASSERT_NE(prefix, nullptr) << error;
+    LaunchOptions query;
+    query.argv = {"wine", "reg", "query", "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage",
+                  "/v",   "ACP"};
+    query.environment = prefix->Environment();
+    query.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    query.output_file = work + "/acp-" + c.prefix + ".txt";
+    std::filesystem::remove(query.output_file);  // the output is appended
+    const std::optional<int> status = RunToCompletion(query, seconds(120), &error);
+    ASSERT_EQ(status, std::optional<int>(0)) << error;
+    std::ifstream output(query.output_file);
+    const std::string said((std::istreambuf_iterator<char>(output)), {});
+    // "    ACP    REG_SZ    936"
+    EXPECT_NE(said.find(std::string("REG_SZ    ") + c.code_page + "\r"), std::string::npos) << said;
+  }
+}
 
 }  // namespace
 }  // namespace yaoheng::e2e

@@ -45,7 +45,7 @@ use_wine_prefix() {
     echo "$NAME: no zh_CN.UTF-8 locale in $locales (configure the linux tree)" >&2
     exit 1
   fi
-  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8 LOCPATH="$locales"
+  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 LOCPATH="$locales"
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 

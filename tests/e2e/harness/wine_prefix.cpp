@@ -51,7 +51,9 @@ std::map<std::string, std::string> WinePrefix::Environment() const {
           {"WINEDLLOVERRIDES", "mscoree,mshtml="},
           // Wine takes the ANSI code page (936 for zh_CN) and the fonts from the
           // language, read from the tree's own copy of the locale.
+          // LC_ALL too: one inherited from the caller would overrule LANG.
           {"LANG", locale_},
+          {"LC_ALL", locale_},
           {"LOCPATH", YAOHENG_E2E_LOCALES}};
 }
 
