@@ -7,6 +7,8 @@
 // After <windows.h>, which it needs.
 #include <uxtheme.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,13 +76,27 @@ HICON WindowIcon(HWND window, WPARAM which) {
   return reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
 }
 
-// Pixels of `colour` in a device rectangle of the panel, read back from the screen.
+// Pixels of `colour` in a device rectangle of the panel, read back from the screen. Text
+// may be anti-aliased (a face for Chinese is): a glyph pixel is the colour scaled by its
+// coverage, and counts from half coverage on.
+bool OfColour(COLORREF pixel, COLORREF colour) {
+  const int p[] = {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+  const int c[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  const double scale = static_cast<double>(p[0] * c[0] + p[1] * c[1] + p[2] * c[2]) /
+                       std::max(1, c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  if (scale < 0.5) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(p[i] - scale * c[i]) > 24) return false;
+  }
+  return true;
+}
+
 int PixelsOf(HWND panel, const RECT& area, COLORREF colour) {
   const HDC dc = GetDC(panel);
   int count = 0;
   for (int y = area.top; y < area.bottom; ++y) {
     for (int x = area.left; x < area.right; ++x) {
-      if (GetPixel(dc, x, y) == colour) ++count;
+      if (OfColour(GetPixel(dc, x, y), colour)) ++count;
     }
   }
   ReleaseDC(panel, dc);

@@ -46,6 +46,32 @@ void ExpectSameRecord(const LOGFONTW& actual, const LOGFONTW& expected, const ch
   EXPECT_STREQ(actual.lfFaceName, expected.lfFaceName);
 }
 
+// Whether the face the system maps a record to has glyphs for code page 936.
+bool CoversCodePage936(const LOGFONTW& record) {
+  const HFONT font = CreateFontIndirectW(&record);
+  const HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  FONTSIGNATURE signature{};
+  const int char_set = GetTextCharsetInfo(dc, &signature, 0);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return char_set == GB2312_CHARSET || (signature.fsCsb[0] & FS_CHINESESIMP) != 0;
+}
+
+// The record a control's font is made from: where its face has no glyphs for the
+// program's code page 936 (Wine without a Chinese locale, as these tests run), the font
+// takes a face that has them and keeps every other field.
+void ExpectMadeFrom(const LOGFONTW& actual, LOGFONTW expected, const char* what) {
+  if (!CoversCodePage936(expected)) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(CoversCodePage936(actual));
+    EXPECT_STRNE(actual.lfFaceName, expected.lfFaceName);
+    std::wcscpy(expected.lfFaceName, actual.lfFaceName);
+  }
+  ExpectSameRecord(actual, expected, what);
+}
+
 std::vector<UINT> MenuCommands(HMENU menu) {
   std::vector<UINT> commands;
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
@@ -295,11 +321,17 @@ TEST_F(MainWindowTest, FontsFollowTheFontRules) {
   name.lfWeight = FW_BOLD;
   name.lfCharSet = DEFAULT_CHARSET;  // stored as GB2312, made with the default set
   name.lfQuality = PROOF_QUALITY;
-  ExpectSameRecord(ControlFont(Handle(kEditBoxId)), name, "edit box");
-  ExpectSameRecord(ControlFont(Handle(kLabelId)), name, "label");
+  ExpectMadeFrom(ControlFont(Handle(kEditBoxId)), name, "edit box");
+  ExpectMadeFrom(ControlFont(Handle(kLabelId)), name, "label");
 
-  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(kButtonId), WM_GETFONT, 0, 0)),
-            GetStockObject(DEFAULT_GUI_FONT));
+  // The button: the stock default GUI font itself, where it has the glyphs.
+  const LOGFONTW stock = FontRecord(GetStockObject(DEFAULT_GUI_FONT));
+  if (CoversCodePage936(stock)) {
+    EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageW(Handle(kButtonId), WM_GETFONT, 0, 0)),
+              GetStockObject(DEFAULT_GUI_FONT));
+  } else {
+    ExpectMadeFrom(ControlFont(Handle(kButtonId)), stock, "button");
+  }
 
   // The panel: the default GUI font remade by the same rules.
   LOGFONTW gui = FontRecord(GetStockObject(DEFAULT_GUI_FONT));
@@ -309,7 +341,7 @@ TEST_F(MainWindowTest, FontsFollowTheFontRules) {
   gui.lfQuality = PROOF_QUALITY;
   gui.lfPitchAndFamily = DEFAULT_PITCH;
   const HWND panel = Handle(kPanelId);
-  ExpectSameRecord(ControlFont(panel), gui, "panel");
+  ExpectMadeFrom(ControlFont(panel), gui, "panel");
 
   // The panel's surface measures in that font.
   const HDC dc = GetDC(panel);
