@@ -169,6 +169,61 @@ function linuxScoresOf(names) {
       .map(Number);
 }
 
+// What a sighted user reads: Tesseract with its simplified-Chinese data on a picture of a
+// part of the page, scaled up three times and prepared as that part reads best (dark text
+// on light binarised and given a margin, the button's thin grey text as grey, coloured
+// text on black by its brightest channel, negated), read as a block and as scattered
+// words.
+const kOcrPreparations = {
+  binarised: ['-colorspace', 'Gray', '-normalize', '-threshold', '50%',
+              '-bordercolor', 'white', '-border', '20'],
+  grey: ['-colorspace', 'Gray', '-normalize'],
+  brightest: ['-separate', '-evaluate-sequence', 'Max', '-negate'],
+};
+function ocrLines(png, name, preparation, pageModes) {
+  fs.mkdirSync(outputDir, {recursive: true});
+  const stem = path.join(outputDir, `ocr-${name}`);
+  fs.writeFileSync(`${stem}.png`, png);
+  execFileSync('convert', [`${stem}.png`, '-resize', '300%', ...kOcrPreparations[preparation],
+                           `${stem}-prepared.png`]);
+  const lines = [];
+  for (const mode of pageModes) {
+    const text = execFileSync('tesseract', [`${stem}-prepared.png`, 'stdout', '-l', 'chi_sim',
+                                            '--psm', String(mode)],
+                              {env: {...process.env, OMP_THREAD_LIMIT: '1'},
+                               stdio: ['ignore', 'pipe', 'ignore']}).toString();
+    lines.push(...text.split('\n').filter((line) => words(line).length > 0));
+  }
+  return lines;
+}
+// Only what a reader reads as words counts: Chinese characters, ASCII letters and
+// digits; OCR confuses punctuation with its full-width forms or drops it.
+function words(text) {
+  return Array.from(text).filter((c) => /[0-9A-Za-z\u4e00-\u9fff]/u.test(c));
+}
+// 1 minus the edit distance from `expected` to the closest stretch of `read`, over the
+// length of `expected`.
+function similarity(expected, read) {
+  const want = words(expected);
+  const seen = words(read);
+  let previous = new Array(seen.length + 1).fill(0);
+  for (let i = 1; i <= want.length; ++i) {
+    const current = [i];
+    for (let j = 1; j <= seen.length; ++j) {
+      current[j] = Math.min(previous[j - 1] + (want[i - 1] === seen[j - 1] ? 0 : 1),
+                            previous[j] + 1, current[j - 1] + 1);
+    }
+    previous = current;
+  }
+  return 1 - Math.min(Math.min(...previous), want.length) / want.length;
+}
+function bestLine(expected, lines) {
+  return lines.reduce((best, line) => {
+    const score = similarity(expected, line);
+    return score > best.score ? {line, score} : best;
+  }, {line: '', score: -1});
+}
+
 describe('the web program', {concurrency: 1}, () => {
   it('opens as the window, with the focus in the name box', async () => {
     const page = await openPage();
@@ -223,6 +278,46 @@ describe('the web program', {concurrency: 1}, () => {
       assert.match(lines[3], /^评论:/);
       assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 5),
                        [kGreen, kWhite, kRed, kComment19, null]);
+    });
+  });
+
+  it('reads as words after a run for abc: 名称, 计算 and every panel line, by OCR', async () => {
+    const page = await openPage();
+    await checked(page, 'ocr', async () => {
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      await waitForLines(page, 4);
+      const rect = (selector) => page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return {x: r.left, y: r.top, width: r.width, height: r.height};
+      });
+      const label = await rect('.label');
+      const button = await rect(`#${kButton}`);
+      const panel = await rect('canvas.panel');
+      // The label alone (beside the name box's frame its bold glyphs read as nothing),
+      // the button inside its focus ring, the panel as drawn.
+      const around = {x: label.x - 2, y: label.y - 2, width: label.width + 4,
+                      height: label.height + 4};
+      const inside = {x: button.x + 5, y: button.y + 5, width: button.width - 10,
+                      height: button.height - 10};
+      const controls = [
+        ...ocrLines(await page.screenshot({clip: around}), 'label', 'binarised', [6, 11]),
+        ...ocrLines(await page.screenshot({clip: inside}), 'button', 'grey', [6, 11])];
+      const lines = ocrLines(await page.screenshot({clip: panel}), 'panel', 'brightest', [6]);
+      const transcript = `controls:\n  ${controls.join('\n  ')}\npanel:\n  ${lines.join('\n  ')}`;
+      console.log(`OCR transcript (page):\n${transcript}`);
+      for (const word of ['名称', '计算']) {
+        assert.equal(bestLine(word, controls).score, 1, `no control reads ${word}\n${transcript}`);
+      }
+      // Known answers: the run's lines for abc, its score 7 and comment 19 of twenty.
+      const expected = [kFirstLine, kScorePrefix + '7', kThirdLine,
+                        '评论:无可救药，你可以想想怎么安排后事了'];
+      for (const text of expected) {
+        const best = bestLine(text, lines);
+        assert.ok(best.score >= 0.75, `"${text}" reads at best "${best.line}"\n${transcript}`);
+      }
+      const scoreLine = bestLine(kScorePrefix + '7', lines).line;
+      assert.equal(scoreLine.replace(/[^0-9]/g, ''), '7', `score line: ${scoreLine}`);
     });
   });
 
