@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "harness/expected_run.h"
@@ -40,6 +41,8 @@ std::string SystemName(const System& system) {
   }
   return name + "_" + std::to_string(system.dpi) + "dpi";
 }
+
+void PrintTo(const System& system, std::ostream* out) { *out << SystemName(system); }
 
 class WindowReads : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<System>> {
  protected:

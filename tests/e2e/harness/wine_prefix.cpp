@@ -15,6 +15,7 @@ namespace yaoheng::e2e {
 namespace {
 
 constexpr char kWineDesktop[] = "yaoheng";
+constexpr char kWineMarlett[] = "/usr/share/wine/fonts/marlett.ttf";
 
 }  // namespace
 
@@ -87,6 +88,16 @@ bool WinePrefix::Prepare(const std::string& log, int dpi, std::string* error) {
       if (error != nullptr) *error = step[0] + " " + step[1] + " failed (log: " + log + ")";
       return false;
     }
+  }
+  // Wine draws its title bar's close box in Marlett, one of its own fonts (Debian's
+  // fonts-wine), which this Wine does not find where that package puts it: without it
+  // the box shows the letter "r". A font in the prefix's Fonts folder is found.
+  std::error_code ec;
+  std::filesystem::copy_file(kWineMarlett, path_ + "/drive_c/windows/Fonts/marlett.ttf",
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    if (error != nullptr) *error = std::string("cannot copy ") + kWineMarlett + ": " + ec.message();
+    return false;
   }
   if (std::FILE* done = std::fopen(marker.c_str(), "w")) std::fclose(done);
   return true;
