@@ -49,6 +49,13 @@ use_wine_prefix() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 
+# A fresh prefix as the end-to-end harness makes one: with Marlett from fonts-wine in its
+# Fonts folder, where this Wine finds it (its close box is drawn in it).
+start_wine_prefix() {
+  wineboot --init && wineserver --wait &&
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
 # play_run [--wine PREFIX] PROGRAM NAME: one run under a private Xvfb; the player
 # fails unless the panel shows the run's lines in their colours.
 play_run() {

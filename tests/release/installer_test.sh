@@ -8,7 +8,7 @@ NAME=installer
 use_wine_prefix "$work/wineprefix"
 # Installing needs no display.
 unset DISPLAY WAYLAND_DISPLAY
-check "a fresh prefix starts" sh -c 'wineboot --init && wineserver --wait'
+check "a fresh prefix starts" start_wine_prefix
 # The Windows paths as this prefix names them, turned into Unix paths.
 unix_path() { winepath -u "$(wine cmd /c echo "$1" | tr -d '\r')" | sed 's:/$::'; }
 app_dir=$(unix_path '%LOCALAPPDATA%')/Programs/yaoheng
