@@ -13,6 +13,10 @@ PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 # Wine's own fonts (it draws its close box in Marlett), and the OCR that reads the
 # windows' words back in the end-to-end tests.
 PACKAGES += fonts-wine tesseract-ocr tesseract-ocr-chi-sim
+# Pinyin input methods that the end-to-end tests type names through, and ibus's library
+# for Python, which tells the tests where ibus has its focus.
+PACKAGES += fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin \
+            gir1.2-ibus-1.0 python3-gi
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc

@@ -1,6 +1,9 @@
 #include "name_box_qt.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -44,6 +47,19 @@ void NameBox::focusInEvent(QFocusEvent* event) {
     }
     default:
       QLineEdit::focusInEvent(event);
+  }
+}
+
+void NameBox::inputMethodEvent(QInputMethodEvent* event) {
+  const bool was_composing = composing_;
+  QLineEdit::inputMethodEvent(event);
+  composing_ = !event->preeditString().isEmpty();
+  // A composition cancelled by the input method (Escape) leaves the box as it was. Qt's
+  // ibus plugin, though, keeps the cancelled text and commits it at the next change of
+  // focus, such as a click on the button; a reset makes it forget the text. (An input
+  // method that commits sends the text with the same event.)
+  if (was_composing && !composing_ && event->commitString().isEmpty()) {
+    QGuiApplication::inputMethod()->reset();
   }
 }
 

@@ -1,6 +1,7 @@
 // The Qt front end's single-line name box: a QLineEdit with a plain one-pixel frame that
 // stays crisp on a scaled display, and that keeps its caret and selects nothing when the
-// focus arrives by the keyboard, as a Windows edit box does.
+// focus arrives by the keyboard, as a Windows edit box does; a composition that the input
+// method cancels stays cancelled.
 #pragma once
 
 #include <QColor>
@@ -15,6 +16,10 @@ class NameBox final : public QLineEdit {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  bool composing_ = false;  // the box shows text that an input method is composing
 };
 
 }  // namespace yaoheng::platform::qt

@@ -46,15 +46,18 @@ LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& 
 std::vector<TopLevel> ProgramLevelWindows(const XDisplay& x, FrontEnd front_end) {
   std::vector<TopLevel> tops = x.TopLevels();
   if (front_end != FrontEnd::kWine) return tops;
-  // Under Wine the program's windows are children of the virtual desktop's window.
+  // Under Wine's virtual desktop the program's windows are children of the desktop's
+  // window; without one they are top levels themselves.
   std::vector<TopLevel> inside;
+  bool desktop = false;
   for (const TopLevel& top : tops) {
     if (top.viewable && top.rect.width == kScreenWidth && top.rect.height == kScreenHeight) {
+      desktop = true;
       std::vector<TopLevel> children = x.Children(top.window);
       inside.insert(inside.end(), children.begin(), children.end());
     }
   }
-  return inside;
+  return desktop ? inside : tops;
 }
 
 std::optional<TopLevel> FindMainWindow(const XDisplay& x, FrontEnd front_end) {
@@ -145,6 +148,10 @@ std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& conf
   session->server_ = std::move(x->server);
   session->display_ = std::move(x->display);
   active_session = session.get();
+  if (config.before_program && !config.before_program(session->server_->display_name(),
+                                                      &session->config_.environment, error)) {
+    return nullptr;
+  }
   if (!session->StartProgram(error)) return nullptr;
   if (!session->LocateWindow(error)) {
     const std::string shot = config.work_dir + "/launch-failure.png";
@@ -169,17 +176,30 @@ bool ProgramSession::StartProgram(std::string* error) {
     wine_ = WinePrefix::Open(config_.wine_prefix, config_.work_dir + "/wineboot.log", error,
                              config_.dpi, config_.wine_locale);
     if (wine_ == nullptr) return false;
+    if (!config_.wine_virtual_desktop && !LeaveVirtualDesktop(error)) return false;
   }
   LaunchOptions options =
       ProgramLaunch(config_.front_end, {config_.program}, server_->display_name(), wine_.get());
   if (config_.front_end == FrontEnd::kQt && config_.dpi != 96) {
     options.environment["QT_SCALE_FACTOR"] = std::to_string(config_.dpi / 96.0);
   }
+  for (const auto& [name, value] : config_.environment) options.environment[name] = value;
   options.output_file = config_.work_dir + "/program.log";
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
   if (!child.has_value()) return false;
   program_ = std::move(*child);
   return true;
+}
+
+bool ProgramSession::LeaveVirtualDesktop(std::string* error) {
+  // The prefix opens every program in its desktop; this one opens on the X server.
+  // Deleting a value that is already gone fails harmlessly.
+  LaunchOptions reg = ProgramLaunch(
+      FrontEnd::kWine, {"reg", "delete", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/f"},
+      server_->display_name(), wine_.get());
+  for (const auto& [name, value] : config_.environment) reg.environment[name] = value;
+  reg.output_file = config_.work_dir + "/wine-reg.log";
+  return RunToCompletion(reg, std::chrono::minutes(2), error).has_value();
 }
 
 bool ProgramSession::LocateWindow(std::string* error) {
@@ -221,7 +241,8 @@ bool ProgramSession::LocateWindow(std::string* error) {
                      found->rect.width + static_cast<int>(e[0] + e[1]),
                      found->rect.height + static_cast<int>(e[2] + e[3])};
   }
-  layout_.has_frame = config_.front_end == FrontEnd::kWine || extents.has_value();
+  layout_.has_frame =
+      (config_.front_end == FrontEnd::kWine && config_.wine_virtual_desktop) || extents.has_value();
   // Painted whole, not only the panel: the name box, empty at start, shows nothing dark
   // but its caret. (Themed controls may paint after the panel.)
   if (!WaitUntil(WindowDeadline(config_.front_end),
@@ -232,6 +253,12 @@ bool ProgramSession::LocateWindow(std::string* error) {
   // Keys go where X's focus is; without a window manager that is the window under the
   // pointer, so the pointer rests on the panel, which takes no focus from a hover.
   display_->MovePointer(layout_.panel.Centre());
+  // A Wine window on the bare X server learns that it has the focus only from a focus
+  // change of its own (the pointer's is not one); until then it has no input context
+  // for an X input method, and the first keys pass it by.
+  if (config_.front_end == FrontEnd::kWine && !config_.wine_virtual_desktop) {
+    display_->Focus(main_window_);
+  }
   return true;
 }
 

@@ -3,7 +3,9 @@
 // Wine, inside Wine's own 1024x768 virtual desktop on Xvfb).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,17 @@ struct SessionConfig {
   // Wine only: the system the Windows program runs as (LANG); the prefix must be one
   // made for it.
   std::string wine_locale = WinePrefix::kChineseLocale;
+  // Wine only: the program opens inside Wine's virtual desktop, or, without one, as a
+  // top level of the X server (where an X input method can reach it).
+  bool wine_virtual_desktop = true;
+  // Set for the program on top of what its front end needs.
+  std::map<std::string, std::string> environment;
+  // Run once the X server accepts clients and before the program starts: what the
+  // program must find on the display when it starts (an input method), and what it
+  // adds to the program's environment to find it.
+  std::function<bool(const std::string& display_name,
+                     std::map<std::string, std::string>* environment, std::string* error)>
+      before_program;
 };
 
 // A length of the window description (96-DPI pixels) at `dpi`, rounded half away from
@@ -55,7 +68,7 @@ LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& 
                             const std::string& display_name, const WinePrefix* wine);
 
 // The windows at the program's level: the X top levels, or under Wine the children of
-// the virtual desktop.
+// the virtual desktop where there is one.
 std::vector<TopLevel> ProgramLevelWindows(const XDisplay& x, FrontEnd front_end);
 
 // The program's main window: a viewable window at the program's level with its title.
@@ -147,6 +160,7 @@ class ProgramSession {
  private:
   explicit ProgramSession(SessionConfig config) : config_(std::move(config)) {}
   bool StartProgram(std::string* error);
+  bool LeaveVirtualDesktop(std::string* error);
   bool LocateWindow(std::string* error);
   void StopAll();
 

@@ -242,6 +242,11 @@ std::optional<std::vector<long>> XDisplay::FrameExtents(Window window) const {
   return result;
 }
 
+void XDisplay::Focus(Window window) {
+  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
 void XDisplay::RequestClose(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

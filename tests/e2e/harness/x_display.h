@@ -71,6 +71,8 @@ class XDisplay {
   bool ClipboardOwned() const;
   // _NET_FRAME_EXTENTS left, right, top, bottom, where a window manager set them.
   std::optional<std::vector<long>> FrameExtents(Window window) const;
+  // Gives a window the keyboard focus, as a window manager does for the active window.
+  void Focus(Window window);
   // What a window manager sends when the user clicks a window's close box.
   void RequestClose(Window window);
 
