@@ -609,3 +609,71 @@ describe('the page around the program', {concurrency: 1}, () => {
     });
   });
 });
+
+// A name typed through an input method, as the browser hands one to the page: the
+// composition shows in the box (CDP Input.imeSetComposition), a pick commits it
+// (Input.insertText), and a key the input method takes reaches the page marked as its:
+// flagged isComposing while the composition lasts, or with keyCode 229 when it comes
+// after the composition has ended (as WebKit orders them). Cancelling empties the
+// composition.
+describe('the web program, with an input method', {concurrency: 1}, () => {
+  it('scores 李雷 picked for lilei; Escape cancels, Enter commits, a second Escape closes',
+     async () => {
+       const expected = linuxScoresOf(['李雷', '李雷lilei']);
+       assert.equal(expected[0], 49);
+       const page = await openPage();
+       await checked(page, 'input-method', async () => {
+         const ime = await page.target().createCDPSession();
+         const compose = (text) => ime.send('Input.imeSetComposition',
+             {text, selectionStart: text.length, selectionEnd: text.length});
+         const key = async (down) => {
+           await ime.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...down});
+           await ime.send('Input.dispatchKeyEvent', {type: 'keyUp', ...down});
+         };
+         const boxText = () => page.$eval(`#${kEdit}`, (e) => e.value);
+         const state = () => page.evaluate(() => document.body.dataset.state);
+         const score = async () => {
+           const lines = await waitForLines(page, 4);
+           return Number(lines[1].slice(kScorePrefix.length));
+         };
+
+         await compose('lilei');
+         assert.equal(await boxText(), 'lilei');
+         await ime.send('Input.insertText', {text: '李雷'});
+         assert.equal(await boxText(), '李雷');
+         await page.click(`#${kButton}`);
+         assert.equal(await score(), 49);
+
+         // Escape while composing, both ways it can arrive: the composition is
+         // cancelled and the window stays.
+         await page.click(`#${kEdit}`);
+         for (const [order, escape] of [
+           ['during', {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27}],
+           ['after', {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 229}],
+         ]) {
+           await compose('lilei');
+           if (order === 'during') await key(escape);
+           await compose('');
+           if (order === 'after') await key(escape);
+           assert.equal(await boxText(), '李雷', order);
+           assert.equal(await state(), 'running', order);
+         }
+
+         // Enter while composing: the input method commits the letters; no run starts.
+         await compose('lilei');
+         await key({key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13});
+         await ime.send('Input.insertText', {text: 'lilei'});
+         assert.equal(await boxText(), '李雷lilei');
+         assert.equal((await liveLines(page))[1], kScorePrefix + '49');
+         assert.equal((await liveLines(page)).length, 4);
+         await page.click(`#${kButton}`);
+         assert.equal(await score(), expected[1]);
+
+         // With nothing composed, Escape is the program's again: it closes.
+         await page.click(`#${kEdit}`);
+         await key({key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27});
+         assert.equal(await exitStatus(page), '0');
+         assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+       });
+     });
+});
