@@ -31,10 +31,12 @@ bool ProcessWin32::SetWorkingDirectory(const std::u16string& folder) {
 void ProcessWin32::ShowErrorBox(std::string_view title_gbk, std::string_view text_gbk) {
   const std::wstring title = ToWide(GbkToUtf16(title_gbk));
   const std::wstring text = ToWide(GbkToUtf16(text_gbk));
-  // Owned by no window and not task-modal: MainWindow, if it still stands, goes on
-  // handling its events while the notice is up, with the shell calling no handler.
+  // Owned by no window, and task-modal: while it is up the thread's other top-level
+  // windows (MainWindow, if it still stands) are disabled, so a click on them cannot
+  // bring them in front of the notice; they still paint, and the shell calls no handler.
   // Brought to the front so it is not hidden behind.
-  MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, text.c_str(), title.c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 
 void ProcessWin32::Exit(int status) {
