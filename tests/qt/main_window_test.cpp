@@ -257,7 +257,7 @@ class MainWindowTest : public QObject {
     QVERIFY(other.isVisible());
   }
 
-  void tabIntoTheBoxKeepsTheCaretAndSelectsNothing() {
+  void tabIntoTheBoxKeepsTheCaretAndTheSelection() {
     auto* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
     QTest::keyClicks(edit, QStringLiteral("abc"));
     edit->setCursorPosition(1);
@@ -269,6 +269,35 @@ class MainWindowTest : public QObject {
       QCOMPARE(shown_->Focused(), ui::kEditBoxId);
       QCOMPARE(edit->cursorPosition(), 1);
       QVERIFY(!edit->hasSelectedText());
+    }
+    // A selection made with the keys is hidden while the focus is away, and comes back
+    // with it: the next key typed replaces it.
+    const QRgb highlight = edit->palette().color(QPalette::Highlight).rgb();
+    const auto highlighted = [&] {
+      const QImage box = ScreenOf(shown_->window(), edit);
+      int n = 0;
+      for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) n += box.pixel(x, y) == highlight ? 1 : 0;
+      }
+      return n;
+    };
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+      edit->clear();
+      QTest::keyClicks(edit, QStringLiteral("abcdef"));
+      QTest::keyClick(window, Qt::Key_Left);
+      QTest::keyClick(window, Qt::Key_Left);
+      QTest::keyClick(window, Qt::Key_Left, Qt::ShiftModifier);
+      QCOMPARE(edit->selectedText(), QStringLiteral("d"));
+      const int shown = highlighted();
+      QVERIFY2(shown > 50, qPrintable(QString::number(shown)));
+      QTest::keyClick(window, Qt::Key_Tab, modifier);
+      QCOMPARE(shown_->Focused(), ui::kButtonId);
+      QCOMPARE(highlighted(), 0);
+      QTest::keyClick(window, Qt::Key_Tab, modifier);
+      QCOMPARE(shown_->Focused(), ui::kEditBoxId);
+      QCOMPARE(highlighted(), shown);
+      QTest::keyClicks(edit, QStringLiteral("X"));
+      QCOMPARE(edit->text(), QStringLiteral("abcXef"));
     }
   }
 

@@ -6,10 +6,36 @@
 #include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
 namespace yaoheng::platform::qt {
+namespace {
+
+// A line edit takes a pasted or dropped text whole, line breaks included, and shows them
+// as spaces. Every change of the text passes here before it stands.
+class FirstLineOnly final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    KeepFirstLine(input, pos);
+    return Acceptable;
+  }
+};
+
+}  // namespace
+
+void KeepFirstLine(QString& text, int& caret) {
+  const qsizetype line_feed = text.indexOf(u'\n');
+  if (line_feed < 0) return;
+  qsizetype cut = line_feed;
+  if (cut > 0 && text[cut - 1] == u'\r') --cut;
+  // The line feed came with the inserted text, which ends at the caret.
+  const qsizetype rest = std::max<qsizetype>(caret, line_feed + 1);
+  text = text.left(cut) + text.mid(rest);
+  caret = static_cast<int>(cut);
+}
 
 NameBox::NameBox(QColor text, QColor background, QWidget* parent) : QLineEdit(parent) {
   // The style sheet keeps a one-pixel frame's room (text and layout as with a visible
@@ -18,6 +44,7 @@ NameBox::NameBox(QColor text, QColor background, QWidget* parent) : QLineEdit(pa
   setStyleSheet(QStringLiteral(
                     "QLineEdit { border: 1px solid transparent; color: %1; background-color: %2; }")
                     .arg(text.name(), background.name()));
+  setValidator(new FirstLineOnly(this));
 }
 
 void NameBox::paintEvent(QPaintEvent* event) {
@@ -43,11 +70,31 @@ void NameBox::focusInEvent(QFocusEvent* event) {
     case Qt::ShortcutFocusReason: {
       QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
       QLineEdit::focusInEvent(&plain);
-      return;
+      break;
     }
     default:
       QLineEdit::focusInEvent(event);
   }
+  // The selection comes back with the focus (a click then places the caret as usual).
+  if (kept_.has_value() && text().size() == kept_->length && !hasSelectedText()) {
+    setSelection(kept_->anchor, kept_->caret - kept_->anchor);
+  }
+  kept_.reset();
+}
+
+void NameBox::focusOutEvent(QFocusEvent* event) {
+  // An edit box keeps its selection while the focus is elsewhere and does not show it;
+  // a line edit drops it when the focus leaves by Tab or a click, and shows it while its
+  // window is not active. A menu of the box's own keeps it in place (its commands act
+  // on it).
+  if (event->reason() != Qt::PopupFocusReason && hasSelectedText()) {
+    const int caret = cursorPosition();
+    const int start = selectionStart();
+    const int anchor = caret == start ? start + selectionLength() : start;
+    kept_ = KeptSelection{anchor, caret, static_cast<int>(text().size())};
+    deselect();
+  }
+  QLineEdit::focusOutEvent(event);
 }
 
 void NameBox::inputMethodEvent(QInputMethodEvent* event) {
