@@ -118,6 +118,36 @@ var YaohengPage = {
       YH.push([YH.kKeyEvent, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
                event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0]);
     },
+    // A text input can hold no line break: the browser turns those of a pasted text into
+    // spaces. The program's box is a single-line edit box, which keeps a pasted text up
+    // to its first line feed (a carriage return right before it goes too) and keeps
+    // every other character, a lone carriage return included. The input holds such a
+    // carriage return as a noncharacter, kStandInCR, which the program reads as one; one
+    // in the pasted text itself becomes another, kStandInOther, read as the same "?".
+    kStandInCR: '\uFDD0', kStandInOther: '\uFDD1',
+    firstLine: function(text) {
+      var cut = text.indexOf('\n');
+      if (cut > 0 && text[cut - 1] === '\r') cut--;
+      if (cut >= 0) text = text.slice(0, cut);
+      return text.split(YH.kStandInCR).join(YH.kStandInOther).split('\r').join(YH.kStandInCR);
+    },
+    onPaste: function(event) {
+      if (!event.clipboardData) return;
+      event.preventDefault();
+      var kept = YH.firstLine(event.clipboardData.getData('text/plain'));
+      var edit = event.target;
+      // As typing would: replaces the selection, and can be undone. Nothing kept still
+      // removes the selection.
+      if (kept === '' && edit.selectionStart === edit.selectionEnd) return;
+      if (!document.execCommand(kept === '' ? 'delete' : 'insertText', false, kept)) {
+        edit.setRangeText(kept, edit.selectionStart, edit.selectionEnd, 'end');
+        edit.dispatchEvent(new Event('input', {bubbles: true}));
+      }
+    },
+    editText: function(id) {
+      var edit = YH.elements[id];
+      return edit ? edit.value.split(YH.kStandInCR).join('\r') : '';
+    },
     onMouseDown: function(event) {
       // Only the edit box and the button take the focus; a click anywhere else on the
       // window (panel, label, title bar) or beside it leaves the focus where it is.
@@ -228,6 +258,7 @@ var YaohengPage = {
         element.value = text;
         element.spellcheck = false;
         element.autocomplete = 'off';
+        element.addEventListener('paste', YH.onPaste);
         element.style.color = YH.colour(textColour);
         element.style.background = backColour >>> 0 === kDefault ? 'white' : YH.colour(backColour);
         break;
@@ -320,13 +351,12 @@ var YaohengPage = {
 
   yh_edit_length__deps: ['$YH'],
   yh_edit_length: function(id) {
-    var edit = YH.elements[id];
-    return edit ? edit.value.length : 0;
+    return YH.editText(id).length;
   },
 
   yh_edit_copy__deps: ['$YH'],
   yh_edit_copy: function(id, units, length) {
-    YH.store(YH.elements[id] ? YH.elements[id].value : '', units, length);
+    YH.store(YH.editText(id), units, length);
   },
 
   yh_panel_size__deps: ['$YH'],
