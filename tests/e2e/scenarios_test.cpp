@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -264,6 +267,141 @@ TEST_P(EndToEnd, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
     s().ClickButton();
     EXPECT_TRUE(PanelShows(ExpectRun(NameBytes(name)).lines));
   }
+}
+
+// --- Pasted line breaks ---
+
+// A JSON string from the start of `in` (its quotes included) as UTF-8; the rest of `in`
+// after it stays. Escapes: \n \r \t \" \\ and \uXXXX of the Basic Multilingual Plane.
+std::optional<std::string> TakeJsonString(std::string_view& in) {
+  const std::size_t open = in.find('"');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string out;
+  for (std::size_t i = open + 1; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '"') {
+      in.remove_prefix(i + 1);
+      return out;
+    }
+    if (c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    if (++i >= in.size()) return std::nullopt;
+    switch (in[i]) {
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case '"':
+        out.push_back('"');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
+      case 'u': {
+        if (i + 4 >= in.size()) return std::nullopt;
+        const unsigned unit = std::stoul(std::string(in.substr(i + 1, 4)), nullptr, 16);
+        i += 4;
+        if (unit < 0x80) {
+          out.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+          out.push_back(static_cast<char>(0xC0 | unit >> 6));
+          out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else {
+          out.push_back(static_cast<char>(0xE0 | unit >> 12));
+          out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+          out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+struct PastedText {
+  std::string pasted;  // UTF-8
+  std::string kept;    // what the Windows program's box keeps of it
+};
+
+// The table the page's test reads too.
+std::vector<PastedText> PastedLineBreaks() {
+  std::ifstream file(YAOHENG_E2E_PASTED_LINE_BREAKS);
+  std::vector<PastedText> rows;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string_view rest = line;
+    std::optional<std::string> pasted = TakeJsonString(rest);
+    std::optional<std::string> kept = TakeJsonString(rest);
+    if (!pasted.has_value() || !kept.has_value()) {
+      ADD_FAILURE() << "unreadable row: " << line;
+      continue;
+    }
+    rows.push_back({*pasted, *kept});
+  }
+  return rows;
+}
+
+// A text as a C literal, for messages.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+TEST_P(EndToEnd, PastedTextWithLineBreaksScoresWhatTheWindowsBoxKeeps) {
+  const std::vector<PastedText> rows = PastedLineBreaks();
+  ASSERT_FALSE(rows.empty());
+  for (const PastedText& row : rows) {
+    SCOPED_TRACE("pasted \"" + Escaped(row.pasted) + "\", kept \"" + Escaped(row.kept) + "\"");
+    const ExpectedRun run = ExpectRun(NameBytes(row.kept));
+    // The run tells the kept text from the pasted one and its line breaks as spaces.
+    std::string spaced = row.pasted;
+    for (char& c : spaced) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    for (const std::string& other : {row.pasted, spaced}) {
+      if (other != row.kept) {
+        ASSERT_NE(ExpectRun(NameBytes(other)).comment_colour, run.comment_colour)
+            << "the row does not tell \"" << Escaped(other) << "\" apart";
+      }
+    }
+    // Over what the box holds, selected.
+    s().ClickAt(StoredNameBox().Centre());
+    s().PressKey(XK_Home);
+    s().PressKey(XK_End, {.shift = true});
+    const NameBoxInk before = s().ReadNameBox();
+    std::string error;
+    ASSERT_TRUE(s().Paste(row.pasted, &error)) << error;
+    ASSERT_TRUE(WaitUntil(seconds(20), [&] {
+      const NameBoxInk now = s().ReadNameBox();
+      return now.dark_columns != before.dark_columns || now.first_column != before.first_column;
+    })) << "the paste did not reach the box";
+    s().ClickButton();
+    ASSERT_TRUE(PanelShows({kGreen}, seconds(5))) << "the run did not start";
+    EXPECT_TRUE(PanelShows(run.lines)) << "score " << run.score;
+  }
+  s().PressKey(XK_Escape);
+  EXPECT_EQ(WaitForEnd().status, 0);
 }
 
 TEST_P(EndToEnd, ClickStormLeavesTheProgramRunningAndEveryRunPlaysOut) {

@@ -507,6 +507,39 @@ describe('the web program', {concurrency: 1}, () => {
       assert.deepEqual(scores, expected);
     });
   });
+
+  // The table that the end-to-end tests paste into the Windows and the Linux program:
+  // each text scores what the Windows program's box keeps of it.
+  it('scores a pasted text with line breaks as the Windows program does', async () => {
+    const table = fs.readFileSync(path.join(__dirname, '..', 'e2e', 'pasted_line_breaks.txt'), 'utf8');
+    const rows = table.split('\n').filter((line) => line.startsWith('"')).map((line) => {
+      const [, pasted, kept] = line.match(/^("(?:[^"\\]|\\.)*")\s+("(?:[^"\\]|\\.)*")\s*$/);
+      return {pasted: JSON.parse(pasted), kept: JSON.parse(kept)};
+    });
+    assert.ok(rows.length > 0);
+    const expected = linuxScoresOf(rows.map((row) => row.kept));
+    await browser.defaultBrowserContext().overridePermissions(
+        server.url.replace(/\/$/, ''),
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await openPage();
+    await checked(page, 'line-breaks', async () => {
+      const scores = [];
+      for (const row of rows) {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), row.pasted);
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), row.pasted);
+        await page.focus(`#${kEdit}`);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyA', {commands: ['selectAll']});
+        await page.keyboard.press('KeyV', {commands: ['paste']});
+        await page.keyboard.up('Control');
+        await page.click(`#${kButton}`);
+        const lines = await waitForLines(page, 4);
+        scores.push(Number(lines[1].slice(kScorePrefix.length)));
+      }
+      assert.deepEqual(scores.map((score, i) => [rows[i].pasted, score]),
+                       expected.map((score, i) => [rows[i].pasted, score]));
+    });
+  });
 });
 
 // What the page itself must do for the program's keys and focus, and for the window's
