@@ -54,7 +54,7 @@ web-build: deps node_modules/.package-lock.json
 
 # Builds the page and serves it on 127.0.0.1 (WEB_PORT; 0 takes any free port).
 web: web-build
-	node tools/serve-web.js build/web/src/platform/web $(WEB_PORT)
+	node tools/serve-web.js build/web/src/platform/web/site $(WEB_PORT)
 
 # The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
 # The release is made and tested last.
@@ -85,7 +85,7 @@ fuzz: deps
 # (docs/PERFORMANCE.md keeps the latest). Not part of make test.
 bench: deps web-build
 	@./bench/run.sh
-	@node bench/web_bench.js build/web/src/platform/web /usr/bin/chromium $${BENCH_REPETITIONS:-7}
+	@node bench/web_bench.js build/web/src/platform/web/site /usr/bin/chromium $${BENCH_REPETITIONS:-7}
 
 # With a display: open the window. Without one: play one run for NAME on a private X
 # server and write build/screenshots/run.png.

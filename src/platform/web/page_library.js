@@ -65,20 +65,61 @@ var YaohengPage = {
       }
       return YH.windowUnit;
     },
-    // The box's top-left corner on whole pixels, so that the canvas maps to device
-    // pixels without blurring.
+    // The window keeps its layout and is scaled as a whole to fit the viewport, with a
+    // margin, on narrow screens; never above its own size.
     moved: false,     // the user has dragged the window: it stays where it was put
-    centre: function() {
-      if (!YH.box || YH.moved) return;
+    scale: 1,
+    kMargin: 8,
+    viewport: function() {
+      var root = document.documentElement;
+      return {width: root.clientWidth || window.innerWidth,
+              height: root.clientHeight || window.innerHeight};
+    },
+    // Keeps the whole title bar inside the viewport, on whole pixels.
+    place: function(left, top) {
+      var view = YH.viewport();
+      var width = YH.box.offsetWidth * YH.scale;
+      var bar = (YH.kTitleBar + YH.kBorder) * YH.scale;
+      left = Math.min(Math.max(0, Math.round(left)), Math.max(0, Math.floor(view.width - width)));
+      top = Math.min(Math.max(0, Math.round(top)), Math.max(0, Math.floor(view.height - bar)));
+      YH.box.style.left = left + 'px';
+      YH.box.style.top = top + 'px';
+      YH.placeShare();
+    },
+    layout: function() {
+      if (!YH.box) return;
+      var view = YH.viewport();
       var width = YH.box.offsetWidth, height = YH.box.offsetHeight;
-      YH.box.style.left = Math.max(0, Math.trunc((window.innerWidth - width) / 2)) + 'px';
-      YH.box.style.top = Math.max(0, Math.trunc((window.innerHeight - height) / 2)) + 'px';
+      var scale = Math.min(1, (view.width - 2 * YH.kMargin) / width,
+                           (view.height - 2 * YH.kMargin) / height);
+      scale = Math.max(0.1, scale);
+      if (scale !== YH.scale) {
+        YH.scale = scale;
+        YH.box.style.transformOrigin = '0 0';
+        YH.box.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+        YH.refit();
+      }
+      if (YH.moved) {
+        YH.place(YH.box.offsetLeft, YH.box.offsetTop);
+      } else {
+        YH.place((view.width - width * scale) / 2, (view.height - height * scale) / 2);
+      }
+    },
+    // Every panel's bitmap at the new device-pixel size, repainted by the program.
+    refit: function() {
+      for (var unit in YH.panels) {
+        if (YH.box && YH.fitCanvas(+unit)) {
+          var p = YH.panels[unit];
+          YH.push([YH.kRepaintEvent, +unit, 0, 0, p.width, p.height]);
+        }
+      }
     },
     // The canvas's backing store at the device pixel ratio. A new size clears it, which
     // the program hears as a repaint request for the whole panel.
     fitCanvas: function(unit) {
       var panel = YH.panels[unit];
-      var ratio = window.devicePixelRatio || 1;
+      // The bitmap follows the window's scale too, so that the text stays sharp.
+      var ratio = (window.devicePixelRatio || 1) * YH.scale;
       var width = Math.round(panel.width * ratio), height = Math.round(panel.height * ratio);
       if (panel.canvas.width === width && panel.canvas.height === height && panel.ratio === ratio) {
         return false;
@@ -95,12 +136,7 @@ var YaohengPage = {
     watchRatio: function() {
       var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
       query.addEventListener('change', function() {
-        for (var unit in YH.panels) {
-          if (YH.box && YH.fitCanvas(+unit)) {
-            var p = YH.panels[unit];
-            YH.push([YH.kRepaintEvent, +unit, 0, 0, p.width, p.height]);
-          }
-        }
+        YH.refit();
         YH.watchRatio();
       }, {once: true});
     },
@@ -108,6 +144,143 @@ var YaohengPage = {
       var px = height !== 0 ? Math.abs(height) : YH.kDefaultFontPx;
       var family = face ? '"' + face.replace(/"/g, '') + '", ' + YH.kFaces : YH.kFaces;
       return (italic ? 'italic ' : '') + (weight > 0 ? weight : 400) + ' ' + px + 'px ' + family;
+    },
+    // The share control beside the window, shown once a run has ended.
+    share: null,
+    placeShare: function() {
+      if (!YH.share || !YH.box) return;
+      var view = YH.viewport();
+      var width = YH.box.offsetWidth * YH.scale, height = YH.box.offsetHeight * YH.scale;
+      var below = YH.box.offsetTop + height + YH.kMargin;
+      var own = YH.share.offsetHeight || 24;
+      var top = below + own <= view.height ? below : Math.max(0, YH.box.offsetTop - own - YH.kMargin);
+      YH.share.style.top = Math.round(top) + 'px';
+      YH.share.style.left = Math.round(YH.box.offsetLeft + width / 2) + 'px';
+    },
+    runEnded: function() {
+      if (!YH.share || !YH.share.hidden) return;
+      for (var unit in YH.panels) {
+        if (YH.panels[unit].live.childElementCount > 0) {
+          YH.share.hidden = false;
+          YH.placeShare();
+          return;
+        }
+      }
+    },
+    // The window as it stands, drawn on a canvas at the device pixel ratio: its frame,
+    // title bar, controls and the panel's own bitmap.
+    picture: function() {
+      var box = YH.box, ratio = window.devicePixelRatio || 1;
+      var width = box.offsetWidth, height = box.offsetHeight, b = YH.kBorder;
+      var canvas = document.createElement('canvas');
+      canvas.width = Math.round(width * ratio);
+      canvas.height = Math.round(height * ratio);
+      var g = canvas.getContext('2d');
+      g.scale(ratio, ratio);
+      g.fillStyle = '#d4d0c8';
+      g.fillRect(0, 0, width, height);
+      g.fillStyle = '#e8e6e0';
+      g.fillRect(0, 0, width, b);
+      g.fillRect(0, 0, b, height);
+      g.fillStyle = '#404040';
+      g.fillRect(0, height - b, width, b);
+      g.fillRect(width - b, 0, b, height);
+      var bar = box.querySelector('.title-bar');
+      var gradient = g.createLinearGradient(b, 0, width - b, 0);
+      gradient.addColorStop(0, '#0a246a');
+      gradient.addColorStop(1, '#3a6ea5');
+      g.fillStyle = gradient;
+      g.fillRect(b, b, width - 2 * b, YH.kTitleBar);
+      var middle = b + YH.kTitleBar / 2;
+      var icon = bar.querySelector('.icon');
+      if (icon.complete && icon.naturalWidth) g.drawImage(icon, b + 2, middle - 8, 16, 16);
+      var caption = bar.querySelector('.title');
+      g.font = getComputedStyle(caption).font;
+      g.fillStyle = 'white';
+      g.textBaseline = 'middle';
+      g.fillText(caption.textContent, b + 22, middle);
+      var close = bar.querySelector('.close-box');
+      var cx = b + close.offsetLeft, cy = b + close.offsetTop;
+      YH.bevel(g, cx, cy, close.offsetWidth, close.offsetHeight, '#d4d0c8');
+      g.fillStyle = 'black';
+      g.font = 'bold 11px sans-serif';
+      g.textAlign = 'center';
+      g.fillText('\u2715', cx + close.offsetWidth / 2, cy + close.offsetHeight / 2);
+      g.textAlign = 'start';
+      var client = YH.client, x0 = b + client.offsetLeft, y0 = b + client.offsetTop;
+      g.fillStyle = client.style.background;
+      g.fillRect(x0, y0, client.offsetWidth, client.offsetHeight);
+      for (var unit in YH.elements) {
+        var e = YH.elements[unit], kind = YH.kinds[unit];
+        var x = x0 + e.offsetLeft, y = y0 + e.offsetTop, w = e.offsetWidth, h = e.offsetHeight;
+        var style = getComputedStyle(e);
+        g.save();
+        g.beginPath();
+        g.rect(x, y, w, h);
+        g.clip();
+        if (kind === YH.kDrawPanel) {
+          g.drawImage(e, x, y, w, h);
+        } else {
+          if (kind === YH.kEditBox) {
+            g.fillStyle = style.backgroundColor;
+            g.fillRect(x, y, w, h);
+            g.strokeStyle = 'black';
+            g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
+          } else if (kind === YH.kButton) {
+            YH.bevel(g, x, y, w, h, style.backgroundColor);
+          }
+          g.font = style.font;
+          g.fillStyle = style.color;
+          g.textBaseline = 'middle';
+          var text = kind === YH.kEditBox ? e.value : e.textContent;
+          if (kind === YH.kButton) {
+            g.textAlign = 'center';
+            g.fillText(text, x + w / 2, y + h / 2);
+          } else {
+            g.fillText(text, x + (kind === YH.kEditBox ? 4 : 0), y + h / 2);
+          }
+        }
+        g.restore();
+      }
+      return canvas;
+    },
+    bevel: function(g, x, y, w, h, face) {
+      g.fillStyle = face;
+      g.fillRect(x, y, w, h);
+      g.fillStyle = 'white';
+      g.fillRect(x, y, w, 1);
+      g.fillRect(x, y, 1, h);
+      g.fillStyle = '#404040';
+      g.fillRect(x, y + h - 1, w, 1);
+      g.fillRect(x + w - 1, y, 1, h);
+    },
+    // Hands the picture to the system's share sheet where the browser has one for files,
+    // else saves it. Nothing leaves the browser but through the user's own choice.
+    sharePicture: function() {
+      if (!YH.box) return;
+      YH.picture().toBlob(function(blob) {
+        var name = document.title + '.png';
+        var file = typeof File === 'function' ? new File([blob], name, {type: 'image/png'}) : null;
+        if (file && navigator.canShare && navigator.canShare({files: [file]})) {
+          navigator.share({files: [file], title: document.title}).catch(function() {});
+          return;
+        }
+        var link = document.createElement('a');
+        link.href = URL.createObjectURL(blob);
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+      }, 'image/png');
+    },
+    // The name of a link ?name=..., put in the box and never run by itself.
+    linkedName: function() {
+      try {
+        return new URLSearchParams(location.search).get('name');
+      } catch (e) {
+        return null;
+      }
     },
     onKeyDown: function(event) {
       if (!YH.box || YH.noticeOpen || event.isComposing || event.keyCode === 229) return;
@@ -200,8 +373,7 @@ var YaohengPage = {
       bar.setPointerCapture(event.pointerId);
       var move = function(moveEvent) {
         YH.moved = true;
-        box.style.left = Math.round(moveEvent.clientX - startX) + 'px';
-        box.style.top = Math.max(0, Math.round(moveEvent.clientY - startY)) + 'px';
+        YH.place(moveEvent.clientX - startX, moveEvent.clientY - startY);
       };
       bar.addEventListener('pointermove', move);
       bar.addEventListener('lostpointercapture', function() {
@@ -220,7 +392,14 @@ var YaohengPage = {
     box.setAttribute('aria-labelledby', caption.id);
     box.append(bar, client);
     box.addEventListener('mousedown', YH.onMouseDown);
-    root.replaceChildren(box);
+    var share = document.createElement('button');
+    share.type = 'button';
+    share.className = 'share';
+    share.textContent = '分享结果';
+    share.hidden = true;
+    share.addEventListener('click', YH.sharePicture);
+    root.replaceChildren(box, share);
+    YH.share = share;
     YH.box = box;
     YH.client = client;
     YH.windowUnit = id;
@@ -229,7 +408,7 @@ var YaohengPage = {
     document.addEventListener('mousedown', function(event) {
       if (YH.box && !YH.box.contains(event.target)) YH.onMouseDown(event);
     });
-    window.addEventListener('resize', YH.centre);
+    window.addEventListener('resize', YH.layout);
     window.addEventListener('focus', function() {
       // Back from another window: the control that had the focus gets it again.
       if (YH.box && document.activeElement === document.body) {
@@ -256,8 +435,11 @@ var YaohengPage = {
         element = document.createElement('input');
         element.type = 'text';
         element.value = text;
+        // A name is typed as it is: no capital, correction or suggestion of the system's.
         element.spellcheck = false;
         element.autocomplete = 'off';
+        element.setAttribute('autocapitalize', 'off');
+        element.setAttribute('autocorrect', 'off');
         element.addEventListener('paste', YH.onPaste);
         element.style.color = YH.colour(textColour);
         element.style.background = backColour >>> 0 === kDefault ? 'white' : YH.colour(backColour);
@@ -318,7 +500,11 @@ var YaohengPage = {
     if (!YH.box) return;
     for (var unit in YH.elements) YH.elements[unit].style.visibility = '';
     YH.box.style.visibility = '';
-    YH.centre();
+    YH.layout();
+    var linked = YH.linkedName();
+    for (var edit in YH.elements) {
+      if (linked !== null && YH.kinds[edit] === YH.kEditBox) YH.elements[edit].value = linked;
+    }
     YH.focusUnit = focus;
     if (YH.elements[focus]) YH.elements[focus].focus();
     YH.watchRatio();
@@ -335,6 +521,8 @@ var YaohengPage = {
   yh_remove_window: function() {
     if (!YH.box) return;
     YH.box.remove();
+    if (YH.share) YH.share.remove();
+    YH.share = null;
     YH.box = null;
     YH.client = null;
     YH.elements = {};
@@ -425,6 +613,8 @@ var YaohengPage = {
         return;
       }
       YH.wake = wakeUp;
+      // Waiting with no pause pending: any run has ended.
+      if (timeout < 0) YH.runEnded();
       if (timeout >= 0) YH.timer = setTimeout(YH.resume, timeout);
     });
   },
@@ -484,7 +674,9 @@ var YaohengPage = {
     line.textContent = document.title + ' 已结束';
     var code = document.createElement('p');
     code.textContent = '退出状态：';
-    var value = document.createElement('output');
+    // A plain span: an <output> is a live region of its own inside the status, and the
+    // status was read twice.
+    var value = document.createElement('span');
     value.className = 'exit-status';
     value.textContent = String(status);
     code.appendChild(value);
