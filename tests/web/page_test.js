@@ -710,3 +710,266 @@ describe('the web program, with an input method', {concurrency: 1}, () => {
        });
      });
 });
+
+// Keeps a screenshot under the build tree whatever the outcome, for the record.
+async function keepScreenshot(page, name) {
+  fs.mkdirSync(outputDir, {recursive: true});
+  const file = path.join(outputDir, `${name}.png`);
+  await page.screenshot({path: file});
+  return file;
+}
+
+async function windowRect(page) {
+  return page.$eval('.window', (w) => {
+    const r = w.getBoundingClientRect();
+    const root = document.documentElement;
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+            viewWidth: root.clientWidth, viewHeight: root.clientHeight};
+  });
+}
+
+function assertInside(rect, what) {
+  assert.ok(rect.left >= 0 && rect.top >= 0 && rect.right <= rect.viewWidth &&
+            rect.bottom <= rect.viewHeight, `${what}: ${JSON.stringify(rect)}`);
+}
+
+describe('the page on small screens, offline, shared and when it cannot start',
+         {concurrency: 1}, () => {
+  for (const [width, height, ratio] of [[320, 480, 2], [360, 640, 3], [390, 844, 3]]) {
+    it(`shows the whole window at ${width} x ${height} with touch, and a tap plays a run`,
+       async () => {
+      const page = await browser.newPage();
+      await page.setViewport({width, height, deviceScaleFactor: ratio, isMobile: true,
+                              hasTouch: true});
+      await page.evaluateOnNewDocument(pageProbe);
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+      await checked(page, `phone-${width}`, async () => {
+        const rect = await windowRect(page);
+        assertInside(rect, 'the window');
+        // Scaled as a whole, keeping its proportions, to the width less a margin.
+        const scale = (rect.right - rect.left) / 414;
+        assert.ok(scale < 1 && Math.abs((rect.bottom - rect.top) / 222 - scale) < 0.01, scale);
+        assert.ok(rect.right - rect.left >= width - 24, JSON.stringify(rect));
+        // The panel's bitmap follows the scale: one bitmap pixel to a device pixel.
+        const bitmap = await page.$eval('canvas.panel', (c) => c.width);
+        assert.equal(bitmap, Math.round(408 * ratio * scale));
+        const edit = await (await page.$(`#${kEdit}`)).boundingBox();
+        await page.touchscreen.tap(edit.x + edit.width / 2, edit.y + edit.height / 2);
+        await page.keyboard.type('abc');
+        const button = await (await page.$(`#${kButton}`)).boundingBox();
+        await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+        const lines = await waitForLines(page, 4);
+        assert.equal(lines[1], kScorePrefix + '7');
+        assert.deepEqual((await readColours(page, kPanelColours)).slice(0, 4),
+                         [kGreen, kWhite, kRed, kComment19]);
+        await keepScreenshot(page, `screen-${width}x${height}`);
+      });
+    });
+  }
+
+  it('keeps the title bar inside the viewport when dragged, and after a resize', async () => {
+    const page = await openPage();
+    await checked(page, 'drag-bounds', async () => {
+      const bar = await (await page.$('.title-bar .title')).boundingBox();
+      await page.mouse.move(bar.x + 20, bar.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(bar.x - 600, bar.y + 5, {steps: 4});
+      await page.mouse.up();
+      let rect = await windowRect(page);
+      assert.equal(rect.left, 0);
+      const at = await (await page.$('.title-bar .title')).boundingBox();
+      await page.mouse.move(at.x + 20, at.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(at.x + 2000, at.y + 2000, {steps: 4});
+      await page.mouse.up();
+      rect = await windowRect(page);
+      assert.equal(Math.round(rect.right), 800);
+      assert.ok(rect.top > 0 && rect.top + 26 <= 600, JSON.stringify(rect));
+      // A smaller viewport brings the dragged window back in and scales it to fit.
+      await page.setViewport({width: 360, height: 640});
+      await page.waitForFunction(() => {
+        const r = document.querySelector('.window').getBoundingClientRect();
+        return r.left >= 0 && r.right <= 360 && r.bottom <= 640;
+      }, {timeout: kDeadline});
+      assertInside(await windowRect(page), 'after the resize');
+    });
+  });
+
+  it('opens a ?name= link with the name in the box, and runs it only when asked', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(pageProbe);
+    await page.goto(server.url + '?name=' + encodeURIComponent('曜衡 abc'));
+    await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+    await checked(page, 'linked-name', async () => {
+      assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value), '曜衡 abc');
+      assert.equal(await focusedId(page), kEdit);
+      assert.deepEqual(await liveLines(page), []);
+      // The box is as plain as the desktop one: no capitals, corrections or suggestions.
+      assert.deepEqual(await page.$eval(`#${kEdit}`, (e) => ['autocapitalize', 'autocorrect',
+          'autocomplete', 'spellcheck'].map((a) => e.getAttribute(a))),
+                       ['off', 'off', 'off', 'false']);
+      await page.click(`#${kButton}`);
+      const lines = await waitForLines(page, 4);
+      assert.equal(lines[1], kScorePrefix + linuxScoresOf(['曜衡 abc'])[0]);
+    });
+  });
+
+  it('offers to share after a run, as a PNG of the window as it stands', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const downloads = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'yaoheng-share-'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+                       {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+    await page.setViewport({width: 800, height: 600, deviceScaleFactor: 2});
+    await page.evaluateOnNewDocument(pageProbe);
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+    try {
+      await checked(page, 'share', async () => {
+        assert.equal(await page.$eval('.share', (s) => s.hidden), true);
+        await page.keyboard.type('abc');
+        await page.click(`#${kButton}`);
+        await waitForLines(page, 4);
+        await page.waitForSelector('.share:not([hidden])', {timeout: kDeadline});
+        // Beside the window, never over it.
+        const share = await (await page.$('.share')).boundingBox();
+        const rect = await windowRect(page);
+        assert.ok(share.y >= rect.bottom || share.y + share.height <= rect.top,
+                  JSON.stringify([share, rect]));
+        await page.click('.share');
+        const file = path.join(downloads, '曜衡匣.png');
+        const deadline = Date.now() + kDeadline;
+        while (!fs.existsSync(file) && Date.now() < deadline) {
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        const png = fs.readFileSync(file);
+        assert.equal(png.subarray(1, 4).toString(), 'PNG');
+        // The picture's panel is the panel's own bitmap, line for line.
+        const same = await page.evaluate(async (data) => {
+          const image = new Image();
+          image.src = 'data:image/png;base64,' + data;
+          await image.decode();
+          const canvas = document.querySelector('canvas.panel');
+          const picture = document.createElement('canvas');
+          picture.width = image.width;
+          picture.height = image.height;
+          const g = picture.getContext('2d');
+          g.drawImage(image, 0, 0);
+          const client = document.querySelector('.client');
+          const x = (3 + client.offsetLeft + canvas.offsetLeft) * 2;
+          const y = (3 + client.offsetTop + canvas.offsetTop) * 2;
+          const a = g.getImageData(x, y, canvas.width, canvas.height).data;
+          const b = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+          let differ = 0;
+          for (let i = 0; i < a.length; ++i) if (Math.abs(a[i] - b[i]) > 8) differ++;
+          const title = g.getImageData(600, 12, 1, 1).data;
+          return {size: [image.width, image.height], differ, lit: b.some((v, i) => i % 4 && v > 128),
+                  title: Array.from(title)};
+        }, png.toString('base64'));
+        assert.deepEqual(same.size, [828, 444]);
+        assert.equal(same.differ, 0);
+        assert.ok(same.lit);
+        // The title bar's dark blue.
+        assert.ok(same.title[2] > same.title[0] + 40, JSON.stringify(same.title));
+      });
+    } finally {
+      await context.close();
+      fs.rmSync(downloads, {recursive: true, force: true});
+    }
+  });
+
+  it('opens and plays offline after the first visit', async () => {
+    // A server of its own, stopped before the reload.
+    const own = await serve(pageDir);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(pageProbe);
+      await page.goto(own.url);
+      await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await new Promise((resolve) => {
+        own.close(resolve);
+        own.closeAllConnections();
+      });
+      await checked(page, 'offline', async () => {
+        assert.equal((await fetch(own.url).catch(() => null)), null);
+        await page.goto(own.url + '?name=abc');
+        await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+        await page.click(`#${kButton}`);
+        const lines = await waitForLines(page, 4);
+        assert.equal(lines[1], kScorePrefix + '7');
+      });
+    } finally {
+      await context.close();
+    }
+  });
+
+  for (const [name, setUp, text, retry] of [
+    ['a module that is not found (404)', {missing: 'index.wasm'}, /没能载入/, true],
+    ['a script that is not found (404)', {missing: 'index.js'}, /没能载入/, true],
+    ['a browser without WebAssembly', {noWasm: true}, /不能运行 WebAssembly/, false],
+  ]) {
+    it(`says so in Chinese for ${name}`, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        if (setUp.noWasm) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (setUp.missing && new URL(request.url()).pathname === '/' + setUp.missing) {
+            request.respond({status: 404, body: ''});
+          } else {
+            request.continue();
+          }
+        });
+        await page.goto(server.url);
+        await checked(page, 'not-started', async () => {
+          await page.waitForSelector('body[data-state=failed] .boot[role=alert]',
+                                     {timeout: kDeadline});
+          assert.match(await page.$eval('.boot p', (p) => p.textContent), text);
+          assert.equal(await page.$('.window'), null);
+          const again = await page.$('.boot button');
+          assert.equal(!!again, retry);
+          if (retry) {
+            assert.equal(await page.$eval('.boot button', (b) => b.textContent), '重试');
+            assert.equal(await page.evaluate(() => document.activeElement.textContent), '重试');
+            // Retried once the file is there again, the page starts.
+            setUp.missing = null;
+            await Promise.all([page.waitForNavigation(), page.click('.boot button')]);
+            await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+          }
+        });
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  it('shows a word in Chinese while a slow module loads', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      page.on('request', async (request) => {
+        if (new URL(request.url()).pathname === '/index.wasm') await held;
+        request.continue();
+      });
+      await page.goto(server.url);
+      await checked(page, 'loading', async () => {
+        await page.waitForSelector('.boot[role=status]', {timeout: kDeadline});
+        assert.match(await page.$eval('.boot p', (p) => p.textContent), /^正在载入/);
+        assert.equal(await page.evaluate(() => document.body.dataset.state), 'loading');
+        release();
+        await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+        assert.equal(await page.$('.boot'), null);
+      });
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -75,11 +75,12 @@ var YaohengPage = {
       return {width: root.clientWidth || window.innerWidth,
               height: root.clientHeight || window.innerHeight};
     },
-    // Keeps the whole title bar inside the viewport, on whole pixels.
-    place: function(left, top) {
+    // Keeps the whole title bar inside the viewport (the whole window with `whole`), on
+    // whole pixels.
+    place: function(left, top, whole) {
       var view = YH.viewport();
       var width = YH.box.offsetWidth * YH.scale;
-      var bar = (YH.kTitleBar + YH.kBorder) * YH.scale;
+      var bar = (whole ? YH.box.offsetHeight : YH.kTitleBar + YH.kBorder) * YH.scale;
       left = Math.min(Math.max(0, Math.round(left)), Math.max(0, Math.floor(view.width - width)));
       top = Math.min(Math.max(0, Math.round(top)), Math.max(0, Math.floor(view.height - bar)));
       YH.box.style.left = left + 'px';
@@ -100,7 +101,7 @@ var YaohengPage = {
         YH.refit();
       }
       if (YH.moved) {
-        YH.place(YH.box.offsetLeft, YH.box.offsetTop);
+        YH.place(YH.box.offsetLeft, YH.box.offsetTop, true);
       } else {
         YH.place((view.width - width * scale) / 2, (view.height - height * scale) / 2);
       }
