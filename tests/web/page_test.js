@@ -973,3 +973,110 @@ describe('the page on small screens, offline, shared and when it cannot start',
     }
   });
 });
+
+const kAxe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+// axe-core's violations on the page as it stands, as "rule: selectors" lines.
+async function axeViolations(page) {
+  await page.evaluate(kAxe);
+  const result = await page.evaluate(() => window.axe.run(document, {resultTypes: ['violations']}));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+describe('the page as assistive technology and an installing browser see it',
+         {concurrency: 1}, () => {
+  it('is installable: a worker, and a manifest whose icons load', async () => {
+    // Not in a context of its own: those are incognito, where nothing installs.
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+    await checked(page, 'installable', async () => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const session = await page.createCDPSession();
+      const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const manifest = await session.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+      const icons = JSON.parse(manifest.data).icons;
+      const loaded = await page.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+        const image = new Image();
+        image.src = icon.src;
+        await image.decode();
+        return `${icon.purpose} ${image.naturalWidth}x${image.naturalHeight}`;
+      })), icons);
+      assert.deepEqual(loaded, ['any 192x192', 'any 512x512', 'maskable 512x512']);
+    });
+  });
+
+  for (const [state, reach] of [
+    ['loading', async (context) => {
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        // The module never comes: the page stays loading.
+        if (new URL(request.url()).pathname === '/index.wasm') return;
+        request.continue();
+      });
+      await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+      await page.waitForSelector('.boot[role=status]', {timeout: kDeadline});
+      return page;
+    }],
+    ['running', async (context) => {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      await page.waitForSelector('.live > div', {timeout: kDeadline});
+      return page;
+    }],
+    ['after a run, with the share control', async (context) => {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+      await page.click(`#${kButton}`);
+      await page.waitForSelector('.share:not([hidden])', {timeout: kDeadline});
+      return page;
+    }],
+    ['the notice', async (context) => {
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => document.addEventListener(
+          'DOMContentLoaded', () => document.getElementById('yaoheng').remove()));
+      await page.goto(server.url);
+      await page.waitForSelector('dialog.notice[open]', {timeout: kDeadline});
+      return page;
+    }],
+    ['the end screen', async (context) => {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=running]', {timeout: kDeadline});
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('body[data-state=ended]', {timeout: kDeadline});
+      return page;
+    }],
+    ['the failure message', async (context) => {
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (new URL(request.url()).pathname === '/index.wasm') {
+          request.respond({status: 404, body: ''});
+        } else {
+          request.continue();
+        }
+      });
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-state=failed]', {timeout: kDeadline});
+      return page;
+    }],
+  ]) {
+    it(`has no axe-core violation: ${state}`, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await reach(context);
+        assert.deepEqual(await axeViolations(page), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
