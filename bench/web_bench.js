@@ -71,6 +71,27 @@ async function main() {
                `${readyMs.toFixed(1)} ms (${readyMs <= 100 ? 'met' : 'MISSED'}); ` +
                `${Math.min(...ready).toFixed(1)} to ${Math.max(...ready).toFixed(1)} ms`]);
 
+    // The same on a slow network (400 ms latency, 400 kbit/s each way), first visit,
+    // compressed as the page's server sends it.
+    const slow = [];
+    for (let i = 0; i < Math.min(3, repetitions); ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const session = await page.createCDPSession();
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 400, downloadThroughput: 400000 / 8,
+        uploadThroughput: 400000 / 8});
+      await page.goto(server.url, {timeout: 60000});
+      await page.waitForSelector('body[data-state=running]', {timeout: 60000});
+      slow.push(await page.evaluate(() =>
+          performance.getEntriesByName('yaoheng-ready')[0].startTime));
+      await context.close();
+    }
+    rows.push(['navigation to accepting input, 400 ms and 400 kbit/s (first visit)', 'report',
+               `${median(slow).toFixed(0)} ms; ${Math.min(...slow).toFixed(0)} to ` +
+               `${Math.max(...slow).toFixed(0)} ms; "正在载入" shows from 300 ms`]);
+
     // Click to the first line, and main-thread CPU for a whole run, on one page.
     const page = await browser.newPage();
     const session = await page.createCDPSession();
