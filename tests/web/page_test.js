@@ -910,13 +910,18 @@ describe('the page on small screens, offline, shared and when it cannot start',
   for (const [name, setUp, text, retry] of [
     ['a module that is not found (404)', {missing: 'index.wasm'}, /没能载入/, true],
     ['a script that is not found (404)', {missing: 'index.js'}, /没能载入/, true],
-    ['a browser without WebAssembly', {noWasm: true}, /不能运行 WebAssembly/, false],
+    ['a browser without WebAssembly (--jitless)', {flags: ['--js-flags=--jitless']},
+     /不能运行 WebAssembly/, false],
+    ['the page opened as a file', {file: true}, /不能直接从文件打开/, false],
   ]) {
     it(`says so in Chinese for ${name}`, async () => {
-      const context = await browser.createBrowserContext();
+      const own = setUp.flags ? await puppeteer.launch({
+        executablePath: chromium, headless: true,
+        args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
+               ...setUp.flags]}) : null;
+      const context = await (own || browser).createBrowserContext();
       try {
         const page = await context.newPage();
-        if (setUp.noWasm) await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
         await page.setRequestInterception(true);
         page.on('request', (request) => {
           if (setUp.missing && new URL(request.url()).pathname === '/' + setUp.missing) {
@@ -925,7 +930,7 @@ describe('the page on small screens, offline, shared and when it cannot start',
             request.continue();
           }
         });
-        await page.goto(server.url);
+        await page.goto(setUp.file ? 'file://' + path.resolve(pageDir, 'index.html') : server.url);
         await checked(page, 'not-started', async () => {
           await page.waitForSelector('body[data-state=failed] .boot[role=alert]',
                                      {timeout: kDeadline});
@@ -944,6 +949,7 @@ describe('the page on small screens, offline, shared and when it cannot start',
         });
       } finally {
         await context.close();
+        if (own) await own.close();
       }
     });
   }
