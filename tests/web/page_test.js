@@ -54,6 +54,9 @@ function pageProbe() {
     }
   }).observe(document, {childList: true, subtree: true});
   window.addEventListener('error', (event) => window.__probe.errors.push(String(event.message)));
+  // Anything the page's Content-Security-Policy refused.
+  document.addEventListener('securitypolicyviolation', (event) =>
+      window.__probe.errors.push(`refused by ${event.violatedDirective}: ${event.blockedURI}`));
   // For each line band of the panel (top k*(h+2), h high, h the height of "W" in the
   // panel's font), how many pixels are lit and how many of them show each colour. Text is
   // anti-aliased: a glyph pixel is the colour scaled by its coverage, at least one half.
@@ -953,6 +956,35 @@ describe('the page on small screens, offline, shared and when it cannot start',
       }
     });
   }
+
+  it('says in Chinese, then English, that it needs JavaScript when that is off', async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setJavaScriptEnabled(false);
+      await page.goto(server.url);
+      const text = await page.$eval('main', (m) => m.innerText.trim().split(/\n+/));
+      assert.equal(text.length, 2, text.join(' | '));
+      assert.match(text[0], /^曜衡匣需要 JavaScript/);
+      assert.match(text[1], /needs JavaScript/);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('follows the dark scheme around the window, and the window keeps its colours', async () => {
+    const page = await openPage();
+    await checked(page, 'dark', async () => {
+      const colours = () => page.evaluate(() => [document.body, document.querySelector('.window'),
+          document.querySelector('.client')].map((e) => getComputedStyle(e).backgroundColor));
+      const light = await colours();
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: 'dark'}]);
+      const dark = await colours();
+      assert.notEqual(dark[0], light[0]);
+      assert.deepEqual(dark.slice(1), light.slice(1));
+      assert.equal(await page.evaluate(() => window.__probe.errors.length), 0);
+    });
+  });
 
   it('shows a word in Chinese while a slow module loads', async () => {
     const context = await browser.createBrowserContext();
