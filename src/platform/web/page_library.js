@@ -146,6 +146,24 @@ var YaohengPage = {
       var family = face ? '"' + face.replace(/"/g, '') + '", ' + YH.kFaces : YH.kFaces;
       return (italic ? 'italic ' : '') + (weight > 0 ? weight : 400) + ' ' + px + 'px ' + family;
     },
+    // A line for the live region. Lines drawn together (the score, the red line and the
+    // comment come in one task) are added one at a time, kLineGap ms apart: added at
+    // once, a screen reader was seen to speak them out of order.
+    kLineGap: 20,
+    tell: function(panel, text) {
+      if (panel.telling) {
+        panel.untold.push(text);
+        return;
+      }
+      var line = document.createElement('div');
+      line.textContent = text;
+      panel.live.appendChild(line);
+      while (panel.live.childElementCount > YH.kLiveLines) panel.live.firstElementChild.remove();
+      panel.telling = setTimeout(function() {
+        panel.telling = 0;
+        if (panel.untold.length > 0) YH.tell(panel, panel.untold.shift());
+      }, YH.kLineGap);
+    },
     // The share control beside the window, shown once a run has ended.
     share: null,
     placeShare: function() {
@@ -459,7 +477,8 @@ var YaohengPage = {
         live.className = 'live';
         live.setAttribute('aria-live', 'polite');
         live.setAttribute('aria-relevant', 'additions');
-        YH.panels[id] = {canvas: element, width: width, height: height, font: font, live: live};
+        YH.panels[id] = {canvas: element, width: width, height: height, font: font, live: live,
+                         telling: 0, untold: []};
         YH.client.appendChild(live);
         break;
       case YH.kButton:
@@ -564,6 +583,7 @@ var YaohengPage = {
     // The whole panel filled: what the live region told is gone from the panel too.
     if (left <= 0 && top <= 0 && right >= panel.width && bottom >= panel.height) {
       panel.live.replaceChildren();
+      panel.untold = [];
     }
   },
 
@@ -589,10 +609,7 @@ var YaohengPage = {
     var metrics = context.measureText(s);
     context.fillStyle = YH.colour(colour);
     context.fillText(s, x, y + Math.round(metrics.fontBoundingBoxAscent));
-    var line = document.createElement('div');
-    line.textContent = s;
-    panel.live.appendChild(line);
-    while (panel.live.childElementCount > YH.kLiveLines) panel.live.firstElementChild.remove();
+    YH.tell(panel, s);
   },
 
   yh_queue_length__deps: ['$YH'],
