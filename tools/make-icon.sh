@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the program's icon from assets/icon/yaoheng.svg: the 72x72 32-bit RGBA PNG
 # (also used by the Qt front end) and the .ico with that one image for the Windows program.
+# The web page's icons come from the same SVG through tools/make-web-images.js.
 # Needs ImageMagick. The SVG is rendered with ImageMagick's own renderer (MSVG:) so the
 # result does not depend on which SVG delegates happen to be installed; -strip keeps the
 # files free of time stamps, so an unchanged SVG gives identical files.

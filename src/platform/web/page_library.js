@@ -146,10 +146,11 @@ var YaohengPage = {
       var family = face ? '"' + face.replace(/"/g, '') + '", ' + YH.kFaces : YH.kFaces;
       return (italic ? 'italic ' : '') + (weight > 0 ? weight : 400) + ' ' + px + 'px ' + family;
     },
-    // A line for the live region. Lines drawn together (the score, the red line and the
-    // comment come in one task) are added one at a time, kLineGap ms apart: added at
-    // once, a screen reader was seen to speak them out of order.
-    kLineGap: 20,
+    // A line for the live region. Lines drawn close together (the score, the red line and
+    // the comment come in one task) are added one at a time, kLineGap ms apart: Orca on
+    // Chromium spoke lines added at once, or 20 ms apart, out of order; 150 ms apart, in
+    // order. The canvas shows them at once.
+    kLineGap: 150,
     tell: function(panel, text) {
       if (panel.telling) {
         panel.untold.push(text);

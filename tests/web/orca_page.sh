@@ -1,0 +1,91 @@
+#!/bin/bash
+# Orca as the reader of the page in Chromium (run by tests/a11y/reader-session.sh with
+# page_in_chromium.sh as the program): "abc" typed, Tab to the button, space, then Escape
+# once the run has ended. Each line of the run must be spoken once and in order (the
+# score 7 shows the typed name reached the box), and the end screen's lines once each.
+#
+# Orca refuses to start while another Orca of the same user runs (it looks for processes
+# named orca): here it runs as a copy with a name of its own, in a process namespace of
+# its own, so that neither it nor another test's Orca sees the other.
+set -u
+transcript="$HOME/orca.debug"
+cp /usr/bin/orca "$HOME/orca-page"
+
+said() { grep -o "SPEECH OUTPUT: '[^']*" "$transcript" | sed "s/^SPEECH OUTPUT: '//"; }
+# Waits up to 30 seconds for a spoken text (its start).
+await_speech() {
+  local end=$((SECONDS + 30))
+  until said | grep -q -F -- "$1"; do
+    if ((SECONDS >= end)); then
+      echo "orca_page: Orca did not say: $1" >&2
+      said >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+script -qfec "unshare --pid --fork --mount-proc $HOME/orca-page --debug-file /dev/tty" \
+  "$transcript" </dev/null >/dev/null 2>&1 &
+orca_pid=$!
+stop_orca() {
+  kill "$orca_pid" 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || return; sleep 0.05; done
+  kill -KILL "$orca_pid" 2>/dev/null
+}
+trap stop_orca EXIT
+await_speech "Screen reader on" || exit 1
+
+# No window manager: give the window the keyboard, once it is there, and a key (Shift,
+# which does nothing on the page): Chromium reports its window active to Orca only once
+# input arrives. Again every 10 seconds until Orca presents the name box.
+end=$((SECONDS + 90)) next=0
+until said | grep -q "^名称"; do
+  if ((SECONDS >= end)); then
+    echo "orca_page: Orca never presented the name box" >&2
+    said >&2
+    exit 1
+  fi
+  if ((SECONDS >= next)); then
+    window=$(xdotool search --onlyvisible --name '曜衡匣' 2>/dev/null | head -n1)
+    if [ -n "$window" ]; then
+      xdotool windowfocus "$window" 2>/dev/null
+      xdotool key shift
+      next=$((SECONDS + 10))
+    fi
+  fi
+  sleep 0.2
+done
+await_speech "Focus mode" || exit 1
+xdotool type --delay 50 abc
+xdotool key Tab
+await_speech "计算 push button" || exit 1
+xdotool key space
+await_speech "评论:" || exit 1
+xdotool key Escape
+await_speech "退出状态" || exit 1
+# Anything said twice comes within a moment.
+sleep 1
+
+echo "What Orca said:"
+said
+mapfile -t run < <(said | grep -E '^(正在计算你的人品|计算完成|正在准备对你进行评论|评论:)')
+shape=$(printf '%s\n' "${run[@]}" | sed -E 's/^(计算完成,你的人品是:).*/\1/; s/^(评论:).*/\1/' | tr '\n' '|')
+expected='正在计算你的人品....|计算完成,你的人品是:|正在准备对你进行评论|评论:|'
+if [ "$shape" != "$expected" ]; then
+  echo "orca_page: the lines, once each and in order, should be: $expected" >&2
+  echo "orca_page: Orca said: $shape" >&2
+  exit 1
+fi
+if ! printf '%s\n' "${run[@]}" | grep -qx '计算完成,你的人品是:7'; then
+  echo "orca_page: the score of abc is 7" >&2
+  exit 1
+fi
+# The end screen's two lines, once each (the status is read as one, in either order).
+for line in '曜衡匣 已结束' '退出状态：0'; do
+  count=$(said | grep -cx -- "$line")
+  if [ "$count" != 1 ]; then
+    echo "orca_page: Orca said \"$line\" $count times" >&2
+    exit 1
+  fi
+done
