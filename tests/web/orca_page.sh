@@ -81,9 +81,9 @@ if ! printf '%s\n' "${run[@]}" | grep -qx '计算完成,你的人品是:7'; then
   echo "orca_page: the score of abc is 7" >&2
   exit 1
 fi
-# The end screen's two lines, once each (the status is read as one, in either order).
+# The end screen, once: its two lines (spoken as one or apart) each once.
 for line in '曜衡匣 已结束' '退出状态：0'; do
-  count=$(said | grep -cx -- "$line")
+  count=$(said | grep -c -F -- "$line")
   if [ "$count" != 1 ]; then
     echo "orca_page: Orca said \"$line\" $count times" >&2
     exit 1

@@ -362,7 +362,7 @@ var YaohengPage = {
     if (!root) return 0;
     var box = document.createElement('div');
     box.className = 'window';
-    box.setAttribute('role', 'dialog');
+    box.setAttribute('role', 'group');
     box.style.width = outerWidth + 'px';
     box.style.height = outerHeight + 'px';
     box.style.visibility = 'hidden';
@@ -688,13 +688,15 @@ var YaohengPage = {
     var root = document.getElementById('yaoheng');
     var ended = document.createElement('section');
     ended.className = 'ended';
-    ended.setAttribute('role', 'status');
+    // Told through the button that takes the focus, which describes it: a status region
+    // inserted with its text was not read by Orca on Firefox, and read twice on Chromium
+    // while its <output> was a live region too.
     var line = document.createElement('p');
+    line.id = 'ended-line';
     line.textContent = document.title + ' 已结束';
     var code = document.createElement('p');
+    code.id = 'ended-status';
     code.textContent = '退出状态：';
-    // A plain span: an <output> is a live region of its own inside the status, and the
-    // status was read twice.
     var value = document.createElement('span');
     value.className = 'exit-status';
     value.textContent = String(status);
@@ -702,6 +704,7 @@ var YaohengPage = {
     var again = document.createElement('button');
     again.type = 'button';
     again.textContent = '重新开始';
+    again.setAttribute('aria-describedby', 'ended-line ended-status');
     again.addEventListener('click', function() { location.reload(); });
     ended.append(line, code, again);
     if (root) {
