@@ -5,3 +5,7 @@ set(platform_digest win32/digest_cng.cpp)
 set(platform_floating_point win32/floating_point_win32.cpp)
 set(platform_libraries bcrypt)
 set(platform_front_end win32)
+# The runtime is static: the number texts come from the portable conversions on the
+# runtime's printf and strtod (mingw-w64's own, correctly rounded), not from the
+# floating-point <charconv>, which would add about 200 kB to the program.
+set(platform_portable_decimal ON)

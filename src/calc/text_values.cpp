@@ -9,8 +9,10 @@
 
 // libc++ declares the floating-point std::to_chars and std::from_chars only once it
 // implements them (it then defines __cpp_lib_to_chars); without them the portable
-// conversions stand in.
-#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+// conversions stand in. A platform may also choose them (YAOHENG_PORTABLE_DECIMAL):
+// with a static runtime, libstdc++'s floating-point <charconv> (its shortest-form tables)
+// is about 200 kB of the program.
+#if (defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)) || defined(YAOHENG_PORTABLE_DECIMAL)
 #define YAOHENG_FLOAT_CHARCONV 0
 #else
 #define YAOHENG_FLOAT_CHARCONV 1
