@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accessibility_win32.h"
+#include "button_hover_win32.h"
 #include "gdi_font.h"
 #include "platform/codec.h"
 #include "resource_ids.h"
@@ -439,6 +440,7 @@ bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
     case UnitType::kButton:
       SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
       AttachReaderFacts(handle, FactsFor(stored));
+      SlowLeaveChecks(handle);
       break;
     case UnitType::kDrawPanel:
       Surface(stored.id);
