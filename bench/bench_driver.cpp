@@ -2,8 +2,9 @@
 // server (the Windows ones under Wine), measures every figure from outside the way a
 // user would see it, and prints one table. Each ratio is taken within one repetition,
 // from the program and its reference started one after the other; every figure is the
-// median over the repetitions. What each figure is, its goal and how it is read stand
-// once, in the table's rows (`Figures`).
+// median over the repetitions. What each figure is and how it is read stand once, in the
+// table's rows (`Figures`); their goals, and why a missed one cannot be met, are data
+// (bench/goals.txt).
 #include <X11/keysym.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -224,6 +225,7 @@ struct Program {
 struct Samples {
   std::vector<double> cpu_ms;         // per run, idle subtracted
   std::vector<double> helper_cpu_ms;  // Wine's server and desktop, per run, idle subtracted
+  std::vector<double> total_cpu_ms;   // the two above together, per run
   std::vector<double> pause_ms;
   std::vector<double> click_ms;
   std::vector<double> startup_ratio;
@@ -237,6 +239,9 @@ struct Samples {
   std::vector<double> reference_memory_kb;
   std::vector<double> reference_startup_ratio;
   std::vector<double> reference_startup_ms;
+  // The program over its reference, in the same repetition.
+  std::vector<double> startup_over_reference;
+  std::vector<double> memory_over_reference;
   // The soak: runs played, resident memory (kB) at its start, after its warm-up and at
   // its end, and what GetGuiResources told after the warm-up and at the end (Windows).
   int soak_runs = 0;
@@ -427,6 +432,7 @@ class Bench {
     s.cpu_ms.push_back(run_cpu - idle_cpu);
     s.helper_cpu_ms.push_back((*helpers_after - *helpers_before) -
                               (*idle_helpers_after - *idle_helpers_before));
+    s.total_cpu_ms.push_back(s.cpu_ms.back() + s.helper_cpu_ms.back());
     s.pause_ms.push_back(Ms(*white - *green));
     s.click_ms.push_back(Ms(*green - clicked));
     return true;
@@ -526,6 +532,7 @@ struct Options {
   std::string work_dir = "build/bench";
   std::string suppressions;
   std::string wine_gui_resources;
+  std::string goals = "bench/goals.txt";
   int repetitions = 7;
   int runs = 3;
   int soak_runs = 200;
@@ -541,6 +548,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       {"--wine-spin", &o.wine_spin},   {"--wine-gui-resources", &o.wine_gui_resources},
       {"--score-cost", &o.score_cost}, {"--strip", &o.strip},
       {"--work-dir", &o.work_dir},     {"--suppressions", &o.suppressions},
+      {"--goals", &o.goals},
   };
   const std::map<std::string, int*> numbers = {
       {"--repetitions", &o.repetitions}, {"--runs", &o.runs}, {"--soak-runs", &o.soak_runs}};
@@ -605,6 +613,8 @@ void MeasureFrontEnd(Bench& bench, const Program& p, const Options& o, Samples& 
       s.reference_memory_ratio.push_back(reference_kb / bare_kb);
       s.reference_startup_ms.push_back(reference_ms);
       s.reference_startup_ratio.push_back(reference_ms / bare_ms);
+      if (reference_kb > 0) s.memory_over_reference.push_back(prog_kb / reference_kb);
+      if (reference_ms > 0) s.startup_over_reference.push_back(prog_ms / reference_ms);
     }
     // The spin reference: one second of spinning less the start of the same program.
     const auto full = ChildCpuMs(bench.Launch(p, {p.spin, "1"}));
@@ -803,12 +813,14 @@ std::string Fmt(const char* format, double a, double b = 0, double c = 0) {
 }
 
 // What a figure must reach: a value in (above, at_most]; or, without bounds, only a word
-// for what the column shows (nothing is judged then).
+// for what the column shows (nothing is judged then). `why` says, for a goal that is
+// missed, what keeps it from being met, as measured.
 struct Goal {
   std::optional<double> above;
   std::optional<double> at_most;
   std::string unit;  // after the bounds: " ms"
   std::string word;  // a goal without bounds: "about 1000 ms", "report", "none", "-"
+  std::string why;
 
   bool Judged() const { return above.has_value() || at_most.has_value(); }
   bool Met(double value) const {
@@ -823,6 +835,85 @@ struct Goal {
   }
 };
 
+enum class Columns { kBoth, kQt, kWine };  // which front ends a figure is taken for
+
+std::string Trim(std::string text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A goal as the goals file writes it: "<= 3 ms", "> 1000, <= 1040 ms", or a word.
+Goal ParseGoal(const std::string& text) {
+  Goal goal;
+  std::string rest = text;
+  bool bounded = false;
+  while (true) {
+    rest = Trim(rest);
+    const bool at_most = rest.rfind("<=", 0) == 0;
+    const bool above = !at_most && rest.rfind(">", 0) == 0;
+    if (!at_most && !above) break;
+    char* end = nullptr;
+    const char* number = rest.c_str() + (at_most ? 2 : 1);
+    const double value = std::strtod(number, &end);
+    if (end == number) break;
+    (at_most ? goal.at_most : goal.above) = value;
+    bounded = true;
+    rest = end;
+    if (!Trim(rest).empty() && Trim(rest)[0] == ',') rest = Trim(rest).substr(1);
+  }
+  if (bounded) {
+    goal.unit = rest.empty() ? "" : " " + Trim(rest);
+    if (goal.unit == " ") goal.unit.clear();
+  } else {
+    goal.word = Trim(text);
+  }
+  return goal;
+}
+
+// The goals of the figures, by figure key and front end, from the goals file: one goal a
+// line, "key | qt, wine or both | goal | why it is missed", '#' starting a comment. The
+// page's lines ("web") are web_bench.js's.
+class Goals {
+ public:
+  static std::optional<Goals> Load(const std::string& path, std::string* error) {
+    Goals goals;
+    std::ifstream in(path);
+    if (!in) {
+      *error = "cannot read the goals file " + path;
+      return std::nullopt;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      if (Trim(line).empty() || Trim(line)[0] == '#') continue;
+      std::vector<std::string> fields;
+      std::istringstream parts(line);
+      for (std::string field; std::getline(parts, field, '|');) fields.push_back(Trim(field));
+      if (fields.size() >= 2 && fields[1] == "web") continue;  // the page's (web_bench.js)
+      if (fields.size() < 3 || (fields[1] != "qt" && fields[1] != "wine" && fields[1] != "both")) {
+        *error = path + ":" + std::to_string(number) + ": not \"key | qt, wine or both | goal\"";
+        return std::nullopt;
+      }
+      Goal goal = ParseGoal(fields[2]);
+      if (fields.size() > 3) goal.why = fields[3];
+      if (fields[1] != "wine") goals.goals_[{fields[0], Columns::kQt}] = goal;
+      if (fields[1] != "qt") goals.goals_[{fields[0], Columns::kWine}] = goal;
+    }
+    return goals;
+  }
+
+  // A figure without a goal in the file shows "-" and is not judged.
+  Goal For(const std::string& key, Columns column) const {
+    const auto found = goals_.find({key, column});
+    return found == goals_.end() ? Goal{std::nullopt, std::nullopt, "", "-", ""} : found->second;
+  }
+
+ private:
+  std::map<std::pair<std::string, Columns>, Goal> goals_;
+};
+
 // One cell of the table: what it shows and, where the goal judges it, the value judged.
 struct Cell {
   std::string text;
@@ -831,11 +922,9 @@ struct Cell {
 // How a figure is read from one front end's samples.
 using Reader = std::function<Cell(const Samples&)>;
 
-enum class Columns { kBoth, kQt, kWine };  // which front ends a figure is taken for
-
 struct Figure {
+  std::string key;  // its goals in the goals file
   std::string name;
-  Goal goal;
   Reader read;
   Columns columns = Columns::kBoth;
 };
@@ -861,10 +950,7 @@ Reader RatioOf(std::vector<double> Samples::*ratio, std::vector<double> Samples:
   };
 }
 
-Goal AtMost(double limit, std::string unit = "") { return {std::nullopt, limit, unit, ""}; }
-Goal Word(std::string word) { return {std::nullopt, std::nullopt, "", word}; }
-
-// The table's rows: each figure once, with its goal and how it is read.
+// The table's rows: each figure once, with the key of its goals and how it is read.
 std::vector<Figure> Figures(const Results& r) {
   const char* kStartup = "%.2f = %.0f / %.0f ms";
   const char* kMemory = "%.2f = %.0f / %.0f kB";
@@ -872,37 +958,44 @@ std::vector<Figure> Figures(const Results& r) {
       // User+system CPU of the program (all its threads) from just before the click until
       // the comment line shows, minus the same program's CPU over an idle stretch of the
       // same length right after.
-      {"CPU per run (program)", AtMost(20, " ms"), MedianOf(&Samples::cpu_ms, "%.1f ms")},
-      {"CPU per run, Wine's server and desktop", Word("-"),
+      {"cpu", "CPU per run (program)", MedianOf(&Samples::cpu_ms, "%.1f ms")},
+      {"cpu_helpers", "CPU per run, Wine's server and desktop",
        MedianOf(&Samples::helper_cpu_ms, "%.1f ms"), Columns::kWine},
+      // The two above added run by run: what a run costs the machine under Wine.
+      {"cpu_with_helpers", "CPU per run, program with Wine's server and desktop",
+       MedianOf(&Samples::total_cpu_ms, "%.1f ms"), Columns::kWine},
       // The CPU of bench_spin spinning one second, less its start-up.
-      {"spin reference: 1 s of spinning", Word("about 1000 ms"),
-       MedianOf(&Samples::spin_ms, "%.0f ms")},
+      {"spin", "spin reference: 1 s of spinning", MedianOf(&Samples::spin_ms, "%.0f ms")},
       // Green first line on the screen to score line on the screen.
-      {"pause length (green line to score line)",
-       {1000, 1040, " ms", ""},
-       MedianOf(&Samples::pause_ms, "%.1f ms")},
+      {"pause", "pause length (green line to score line)", MedianOf(&Samples::pause_ms, "%.1f ms")},
       // Button release sent (and taken by the X server) to the green first line on the
       // screen.
-      {"click to first line", AtMost(16, " ms"), MedianOf(&Samples::click_ms, "%.1f ms")},
+      {"click", "click to first line", MedianOf(&Samples::click_ms, "%.1f ms")},
       // Process start to the window shown with its controls painted, over the same for
       // the bare window of the same toolkit.
-      {"start-up / bare window", AtMost(1.2),
+      {"startup_over_bare", "start-up / bare window",
        RatioOf(&Samples::startup_ratio, &Samples::startup_ms, &Samples::bare_startup_ms, kStartup)},
       // VmHWM of the program after its runs, over the bare window's after the same time
       // on the screen.
-      {"peak resident memory / bare window", AtMost(1.2),
+      {"memory_over_bare", "peak resident memory / bare window",
        RatioOf(&Samples::memory_ratio, &Samples::memory_kb, &Samples::bare_memory_kb, kMemory)},
-      // What one thing the program needs costs a bare window (no goal: it explains the
-      // misses).
-      {"reference: start-up / bare window (Qt: " + std::string(kQtReference) +
+      // What one thing the program needs costs a bare window (it explains the misses
+      // against the bare window).
+      {"reference_startup",
+       "reference: start-up / bare window (Qt: " + std::string(kQtReference) +
            "; Wine: " + r.wine_reference + ")",
-       Word("-"),
        RatioOf(&Samples::reference_startup_ratio, &Samples::reference_startup_ms,
                &Samples::bare_startup_ms, kStartup)},
-      {"reference: peak resident memory / bare window (same references)", Word("-"),
+      {"reference_memory", "reference: peak resident memory / bare window (same references)",
        RatioOf(&Samples::reference_memory_ratio, &Samples::reference_memory_kb,
                &Samples::bare_memory_kb, kMemory)},
+      // The program against its reference, started right after it in the same repetition.
+      {"startup_over_reference", "start-up / reference (same references)",
+       RatioOf(&Samples::startup_over_reference, &Samples::startup_ms,
+               &Samples::reference_startup_ms, kStartup)},
+      {"memory_over_reference", "peak resident memory / reference (same references)",
+       RatioOf(&Samples::memory_over_reference, &Samples::memory_kb, &Samples::reference_memory_kb,
+               kMemory)},
   };
   if (r.soak_runs > 0) {
     // One start, runs back to back (every tenth nested): VmRSS after the warm-up runs and
@@ -911,7 +1004,7 @@ std::vector<Figure> Figures(const Results& r) {
                              " runs (every tenth nested): resident memory after " +
                              std::to_string(Bench::kSoakWarmUp) + " and after all runs";
     figures.push_back(
-        {soak, AtMost(1, " % growth"), [](const Samples& s) {
+        {"soak_growth", soak, [](const Samples& s) {
            if (!s.soak_warm_kb || !s.soak_end_kb || *s.soak_warm_kb <= 0) {
              return Cell{"n/a", std::nullopt};
            }
@@ -923,7 +1016,7 @@ std::vector<Figure> Figures(const Results& r) {
          }});
     // GetGuiResources of the program at the same two points, asked by bench_gui_resources.
     figures.push_back(
-        {"soak: GDI and USER objects at the same two points (GetGuiResources)", Word("flat"),
+        {"soak_gui_objects", "soak: GDI and USER objects at the same two points (GetGuiResources)",
          [](const Samples& s) {
            if (s.soak_gui_end.rfind("gdi ", 0) == 0) {
              return Cell{s.soak_gui_warm + " -> " + s.soak_gui_end, std::nullopt};
@@ -934,45 +1027,60 @@ std::vector<Figure> Figures(const Results& r) {
          },
          Columns::kWine});
   }
-  // yaoheng.exe stripped over the bare Win32 window stripped.
+  // yaoheng.exe stripped, and over the bare Win32 window stripped.
   if (r.exe_size && r.bare_size) {
     const double ratio = *r.exe_size / *r.bare_size;
+    figures.push_back({"exe_size", "yaoheng.exe stripped",
+                       Fixed(Fmt("%.0f bytes", *r.exe_size), *r.exe_size), Columns::kWine});
     figures.push_back(
-        {"yaoheng.exe stripped / bare Win32 window stripped", AtMost(1.5),
+        {"exe_size_over_bare", "yaoheng.exe stripped / bare Win32 window stripped",
          Fixed(Fmt("%.1f = %.0f / %.0f bytes", ratio, *r.exe_size, *r.bare_size), ratio),
          Columns::kWine});
   }
   // bench_score_cost's medians.
   for (const ScoreCost& c : r.score) {
     figures.push_back(
-        {"score cost, " + c.bytes + "-byte name: ComputeNameScore / MD5 alone", Word("report"),
+        {"score_cost", "score cost, " + c.bytes + "-byte name: ComputeNameScore / MD5 alone",
          Fixed(Fmt("%.2f = %.0f / %.0f ns", c.ratio, c.score_ns, c.md5_ns)), Columns::kQt});
   }
   if (r.leaks.ran) {
-    figures.push_back({"valgrind memcheck, one run: definitely / indirectly lost", Word("none"),
+    figures.push_back({"leaks", "valgrind memcheck, one run: definitely / indirectly lost",
                        Fixed(r.leaks.definitely + " / " + r.leaks.indirectly + " (possibly lost " +
                              r.leaks.possibly + "; " + r.leaks.errors + " errors)"),
                        Columns::kQt});
   } else if (r.valgrind_wanted) {
-    figures.push_back({"valgrind memcheck", Word("none"),
+    figures.push_back({"leaks", "valgrind memcheck",
                        Fixed("did not complete (see " + r.leaks.log + ")"), Columns::kQt});
   }
   return figures;
 }
 
-// A figure's cell for one front end, with the verdict where its goal judges it.
-std::string Show(const Figure& figure, Columns column, const Samples& samples) {
+// A figure's cell for one front end, with the verdict where its goal judges it; a missed
+// goal says why, where the goals file knows.
+std::string Show(const Figure& figure, const Goal& goal, Columns column, const Samples& samples) {
   if (figure.columns != Columns::kBoth && figure.columns != column) return "-";
   const Cell cell = figure.read(samples);
-  if (!figure.goal.Judged() || !cell.value.has_value()) return cell.text;
-  return cell.text + (figure.goal.Met(*cell.value) ? " (met)" : " (MISSED)");
+  if (!goal.Judged() || !cell.value.has_value()) return cell.text;
+  if (goal.Met(*cell.value)) return cell.text + " (met)";
+  return cell.text + (goal.why.empty() ? " (MISSED)" : " (MISSED: " + goal.why + ")");
 }
 
-void PrintTable(const Results& r, const Options& o) {
+// The goal column: one goal where both front ends share it, else each one's.
+std::string GoalText(const Figure& figure, const Goal& qt, const Goal& wine) {
+  if (figure.columns == Columns::kQt) return qt.Text();
+  if (figure.columns == Columns::kWine) return wine.Text();
+  if (qt.Text() == wine.Text()) return qt.Text();
+  return "Qt " + qt.Text() + "; Wine " + wine.Text();
+}
+
+void PrintTable(const Results& r, const Options& o, const Goals& goals) {
   std::printf("\n| figure | goal | Qt 6 on Xvfb | Win32 under Wine |\n|---|---|---|---|\n");
   for (const Figure& f : Figures(r)) {
-    std::printf("| %s | %s | %s | %s |\n", f.name.c_str(), f.goal.Text().c_str(),
-                Show(f, Columns::kQt, r.qt).c_str(), Show(f, Columns::kWine, r.wine).c_str());
+    const Goal qt = goals.For(f.key, Columns::kQt);
+    const Goal wine = goals.For(f.key, Columns::kWine);
+    std::printf("| %s | %s | %s | %s |\n", f.name.c_str(), GoalText(f, qt, wine).c_str(),
+                Show(f, qt, Columns::kQt, r.qt).c_str(),
+                Show(f, wine, Columns::kWine, r.wine).c_str());
   }
   std::printf(
       "\nMedians over %d starts of each program and its bare window, %d runs per start "
@@ -989,6 +1097,11 @@ int Main(int argc, char** argv) {
   const Options& o = *options;
 
   std::string error;
+  const std::optional<Goals> goals = Goals::Load(o.goals, &error);
+  if (!goals.has_value()) {
+    std::fprintf(stderr, "bench: %s\n", error.c_str());
+    return 2;
+  }
   std::unique_ptr<e2e::XServer> server = e2e::XServer::Start(o.work_dir + "/xvfb.log", &error);
   std::unique_ptr<e2e::XDisplay> x =
       server == nullptr ? nullptr : e2e::XDisplay::Open(server->display_name(), &error);
@@ -1013,7 +1126,7 @@ int Main(int argc, char** argv) {
   }
   if (!o.score_cost.empty()) r.score = RunScoreCost(o);
 
-  PrintTable(r, o);
+  PrintTable(r, o, *goals);
   return r.qt.failures + r.wine.failures == 0 ? 0 : 1;
 }
 

@@ -38,4 +38,5 @@ exec "$linux/bench/bench_driver" \
   --wine-spin "$windows/bench/bench_spin.exe" \
   --wine-gui-resources "$windows/bench/bench_gui_resources.exe" \
   --score-cost "$linux/bench/bench_score_cost" \
-  --suppressions bench/valgrind.supp
+  --suppressions bench/valgrind.supp \
+  --goals bench/goals.txt

@@ -2,6 +2,8 @@
 // Chromium (Debian's), printed as a table.
 //   node bench/web_bench.js PAGE_DIR CHROMIUM [REPETITIONS]
 'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('../tools/serve-web.js');
@@ -13,6 +15,35 @@ function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// The page's goals from the bench's goals file (its "web" lines): key -> {text, atMost,
+// above, why}. A goal that is only a word is shown and not judged.
+function loadGoals(file) {
+  const goals = new Map();
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (!line.trim() || line.trim().startsWith('#')) continue;
+    const [key, column, text = '', why = ''] = line.split('|').map((field) => field.trim());
+    if (column !== 'web') continue;
+    const atMost = /<=\s*([\d.]+)/.exec(text);
+    const above = /(?:^|,)\s*>\s*([\d.]+)/.exec(text);
+    goals.set(key, {text, why, atMost: atMost && Number(atMost[1]),
+                    above: above && Number(above[1])});
+  }
+  return goals;
+}
+const goals = loadGoals(path.join(__dirname, 'goals.txt'));
+
+// A row: the figure, its goal and the value shown with the verdict (a missed goal with
+// the reason the goals file gives, if any). `value` is in the goal's unit.
+function row(key, figure, value, shown) {
+  const goal = goals.get(key) || {text: '-'};
+  if (goal.atMost == null && goal.above == null) return [figure, goal.text, shown];
+  const met = (goal.atMost == null || value <= goal.atMost) &&
+              (goal.above == null || value > goal.above);
+  const verdict = met ? 'met' : (goal.why ? `MISSED: ${goal.why}` : 'MISSED');
+  const [first, ...rest] = shown.split('; ');
+  return [figure, goal.text, [`${first} (${verdict})`, ...rest].join('; ')];
 }
 
 async function taskMs(session) {
@@ -49,10 +80,11 @@ async function main() {
       const raw = files.reduce((sum, f) => sum + f.raw, 0);
       const gzip = files.reduce((sum, f) => sum + f.gzip, 0);
       const each = files.map((f) => `${f.url} ${(f.gzip / 1024).toFixed(1)}`).join(', ');
-      rows.push(['transfer size, everything the page loads (gzip -9)', '<= 100 KB',
-                 `${(gzip / 1024).toFixed(1)} KB (${gzip <= 100 * 1024 ? 'met' : 'MISSED'}); ` +
-                 `${files.length} files: ${each}; ${(raw / 1024).toFixed(1)} KB uncompressed; ` +
-                 `${files.filter((f) => f.external).length} from elsewhere`]);
+      rows.push(row('web_transfer_gzip', 'transfer size, everything the page loads (gzip -9)',
+                    gzip / 1024,
+                    `${(gzip / 1024).toFixed(1)} KB; ` +
+                    `${files.length} files: ${each}; ${(raw / 1024).toFixed(1)} KB uncompressed; ` +
+                    `${files.filter((f) => f.external).length} from elsewhere`));
     }
 
     // Navigation to the page accepting input: the window shown, the focus in the name box.
@@ -67,9 +99,9 @@ async function main() {
       await context.close();
     }
     const readyMs = median(ready);
-    rows.push(['navigation to accepting input', '<= 100 ms',
-               `${readyMs.toFixed(1)} ms (${readyMs <= 100 ? 'met' : 'MISSED'}); ` +
-               `${Math.min(...ready).toFixed(1)} to ${Math.max(...ready).toFixed(1)} ms`]);
+    rows.push(row('web_ready', 'navigation to accepting input', readyMs,
+                  `${readyMs.toFixed(1)} ms; ` +
+                  `${Math.min(...ready).toFixed(1)} to ${Math.max(...ready).toFixed(1)} ms`));
 
     // The same on a slow network (400 ms latency, 400 kbit/s each way), first visit,
     // compressed as the page's server sends it.
@@ -132,14 +164,15 @@ async function main() {
     const clicks = await page.evaluate(() => window.__clicks);
     const drawn = median(clicks.map((c) => c.drawn - c.input));
     const frame = median(clicks.map((c) => Math.max(c.frame, c.drawn) - c.input));
-    rows.push(['click to first line on the canvas (input event to drawn)', '<= 16 ms',
-               `${drawn.toFixed(2)} ms (${drawn <= 16 ? 'met' : 'MISSED'})`]);
-    rows.push(['click to the frame that shows it (input event to next animation frame)',
-               'report', `${frame.toFixed(1)} ms`]);
+    rows.push(row('web_click', 'click to first line on the canvas (input event to drawn)', drawn,
+                  `${drawn.toFixed(2)} ms`));
+    rows.push(row('web_click_frame',
+                  'click to the frame that shows it (input event to next animation frame)', frame,
+                  `${frame.toFixed(1)} ms`));
     const cpuMs = median(cpu);
-    rows.push(['main-thread CPU per run (TaskDuration, click to comment line)', '<= 20 ms',
-               `${cpuMs.toFixed(1)} ms (${cpuMs <= 20 ? 'met' : 'MISSED'}); idle over the ` +
-               `same time ${median(idle).toFixed(1)} ms`]);
+    rows.push(row('web_cpu', 'main-thread CPU per run (TaskDuration, click to comment line)',
+                  cpuMs,
+                  `${cpuMs.toFixed(1)} ms; idle over the same time ${median(idle).toFixed(1)} ms`));
     await page.close();
   } finally {
     await browser.close();
