@@ -33,7 +33,22 @@ Size PanelSurface::MeasureText(std::string_view gbk) {
   if (widget_.isNull()) return {};
   const QFontMetrics metrics(font_, widget_.data());
   // One line: the advance of the whole text and the font's height.
-  return {metrics.horizontalAdvance(GbkToQString(gbk)), metrics.height()};
+  return {Advance(metrics, gbk, GbkToQString(gbk)), metrics.height()};
+}
+
+int PanelSurface::Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text) {
+  for (auto known = known_advances_.begin(); known != known_advances_.end(); ++known) {
+    if (known->gbk == gbk) {
+      const KnownAdvance found = *known;
+      known_advances_.erase(known);
+      known_advances_.insert(known_advances_.begin(), found);
+      return found.advance;
+    }
+  }
+  const int advance = metrics.horizontalAdvance(text);
+  if (known_advances_.size() == kKnownAdvances) known_advances_.pop_back();
+  known_advances_.insert(known_advances_.begin(), {std::string(gbk), advance});
+  return advance;
 }
 
 void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
@@ -42,7 +57,7 @@ void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
   const QFontMetrics metrics(font_, widget_.data());
   const QPoint baseline(at.x, at.y + metrics.ascent());
   // The line's box and the glyphs' own extent, which a fallback face may widen.
-  QRect area(at.x, at.y, metrics.horizontalAdvance(text), metrics.height());
+  QRect area(at.x, at.y, Advance(metrics, gbk, text), metrics.height());
   area |= metrics.boundingRect(text).translated(baseline);
   area.adjust(-kGlyphMargin, -kGlyphMargin, kGlyphMargin, kGlyphMargin);
   const QColor color = ToQColor(colour, widget_->palette().color(QPalette::WindowText));
@@ -66,11 +81,13 @@ void PanelSurface::SetReadableLines(const std::vector<std::string>& gbk_lines, s
 void PanelSurface::Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint) {
   widget_ = panel;
   font_ = font;
+  known_advances_.clear();
   on_repaint_ = std::move(on_repaint);
 }
 
 void PanelSurface::Detach() {
   widget_ = nullptr;
+  known_advances_.clear();
   on_repaint_ = nullptr;
 }
 

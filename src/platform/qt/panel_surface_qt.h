@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -55,6 +56,16 @@ class PanelSurface final : public DrawingSurface {
  private:
   using Operation = std::function<void(QPainter&)>;
   void Perform(const QRect& area, const Operation& operation);
+  // The advance of a text in the surface's font. Each measure shapes the text anew, and
+  // the panel measures a line before it draws it: the last few answers are kept.
+  int Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text);
+
+  struct KnownAdvance {
+    std::string gbk;
+    int advance = 0;
+  };
+  static constexpr std::size_t kKnownAdvances = 4;
+  std::vector<KnownAdvance> known_advances_;  // most recent first
 
   QPointer<QWidget> widget_;
   QFont font_;
