@@ -37,8 +37,9 @@ Size PanelSurface::MeasureText(std::string_view gbk) {
 }
 
 int PanelSurface::Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text) {
+  const int dpi = widget_->logicalDpiY();
   for (auto known = known_advances_.begin(); known != known_advances_.end(); ++known) {
-    if (known->gbk == gbk) {
+    if (known->gbk == gbk && known->dpi == dpi) {
       const KnownAdvance found = *known;
       known_advances_.erase(known);
       known_advances_.insert(known_advances_.begin(), found);
@@ -47,7 +48,7 @@ int PanelSurface::Advance(const QFontMetrics& metrics, std::string_view gbk, con
   }
   const int advance = metrics.horizontalAdvance(text);
   if (known_advances_.size() == kKnownAdvances) known_advances_.pop_back();
-  known_advances_.insert(known_advances_.begin(), {std::string(gbk), advance});
+  known_advances_.insert(known_advances_.begin(), {std::string(gbk), dpi, advance});
   return advance;
 }
 

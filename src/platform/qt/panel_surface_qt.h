@@ -57,11 +57,13 @@ class PanelSurface final : public DrawingSurface {
   using Operation = std::function<void(QPainter&)>;
   void Perform(const QRect& area, const Operation& operation);
   // The advance of a text in the surface's font. Each measure shapes the text anew, and
-  // the panel measures a line before it draws it: the last few answers are kept.
+  // the panel measures a line before it draws it: the last few answers are kept, with
+  // the panel's logical DPI they were measured at (a point-sized font changes with it).
   int Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text);
 
   struct KnownAdvance {
     std::string gbk;
+    int dpi = 0;
     int advance = 0;
   };
   static constexpr std::size_t kKnownAdvances = 4;
