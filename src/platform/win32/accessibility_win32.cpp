@@ -31,9 +31,9 @@ struct ReaderLibraries {
 const ReaderLibraries& Libraries() {
   static const ReaderLibraries loaded = [] {
     ReaderLibraries libraries;
-    const HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const HMODULE oleaut = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE ole = LoadSystemLibrary(L"ole32.dll");
+    const HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+    const HMODULE oleaut = LoadSystemLibrary(L"oleaut32.dll");
     Resolve(ole, "CoInitializeEx", libraries.co_initialize);
     Resolve(oleacc, "CreateStdAccessibleObject", libraries.create_standard);
     Resolve(oleacc, "LresultFromObject", libraries.result_from_object);
@@ -233,7 +233,7 @@ struct UiAutomation {
 const UiAutomation& LoadUiAutomation() {
   static const UiAutomation loaded = [] {
     UiAutomation uia;
-    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE core = LoadSystemLibrary(L"uiautomationcore.dll");
     Resolve(core, "UiaRaiseNotificationEvent", uia.raise);
     Resolve(core, "UiaHostProviderFromHwnd", uia.host);
     Resolve(core, "UiaClientsAreListening", uia.listening);

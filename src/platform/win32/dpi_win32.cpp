@@ -25,7 +25,7 @@ const PerDpiFunctions& Functions() {
     Resolve(user32, "GetSystemMetricsForDpi", found.system_metrics_for_dpi);
     Resolve(user32, "AdjustWindowRectExForDpi", found.adjust_rect_for_dpi);
     // Stays loaded for the life of the process, as user32 does.
-    const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
     Resolve(shcore, "GetDpiForMonitor", found.dpi_for_monitor);
     return found;
   }();

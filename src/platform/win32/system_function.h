@@ -16,4 +16,14 @@ void Resolve(HMODULE module, const char* name, Function& function) {
   function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+using LoadLibraryExFunction = HMODULE(WINAPI*)(LPCWSTR, HANDLE, DWORD);
+
+// Loads `name` (a file name, no folder) from the system folder only, never a file of that
+// name planted beside the program or in the working directory. Windows 7 and Vista
+// without update KB2533623 refuse LOAD_LIBRARY_SEARCH_SYSTEM32 as an invalid parameter;
+// there the DLL is loaded by its full path in the system folder, its own dependencies
+// looked up from there first. nullptr where it cannot be loaded. `load` is the loader
+// (LoadLibraryExW; tests give one that refuses the flag).
+HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load = LoadLibraryExW);
+
 }  // namespace yaoheng::platform::win32
