@@ -1,21 +1,44 @@
 #!/bin/sh
-# Regenerates the program's icon from assets/icon/yaoheng.svg: the 72x72 32-bit RGBA PNG
-# (also used by the Qt front end) and the .ico with that one image for the Windows program.
+# Regenerates the program's icons from assets/icon/yaoheng.svg: a 32-bit RGBA PNG for
+# each size below (yaoheng-72.png is also the Qt window's and the page's icon; the rest
+# go into the hicolor theme of the Linux install), and yaoheng.ico for the Windows
+# program with the sizes Windows asks for at 100 % to 200 % scale and in Explorer's
+# views. Every size is rendered from the vector picture, not scaled from another size.
 # The web page's icons come from the same SVG through tools/make-web-images.js.
-# Needs ImageMagick. The SVG is rendered with ImageMagick's own renderer (MSVG:) so the
-# result does not depend on which SVG delegates happen to be installed; -strip keeps the
-# files free of time stamps, so an unchanged SVG gives identical files.
+# Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils); -strip keeps the files free of time
+# stamps, so an unchanged SVG gives identical files.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 icon_dir="$here/assets/icon"
 convert=${CONVERT:-convert}
+rsvg=${RSVG_CONVERT:-rsvg-convert}
+icotool=${ICOTOOL:-icotool}
 
-"$convert" -background none "MSVG:$icon_dir/yaoheng.svg" -strip "PNG32:$icon_dir/yaoheng-72.png"
-"$convert" "$icon_dir/yaoheng-72.png" -strip "ICO:$icon_dir/yaoheng.ico"
+png_sizes="16 22 24 32 48 64 72 96 128 256"
+ico_sizes="16 20 24 32 40 48 64 72 256"
 
-size=$("$convert" "$icon_dir/yaoheng-72.png" -format '%wx%h' info:)
-if [ "$size" != 72x72 ]; then
-  echo "make-icon: expected a 72x72 image, got $size" >&2
-  exit 1
-fi
-echo "make-icon: wrote $icon_dir/yaoheng-72.png and $icon_dir/yaoheng.ico"
+render() {
+  "$rsvg" --width "$1" --height "$1" --format png "$icon_dir/yaoheng.svg" |
+    "$convert" png:- -strip "PNG32:$2"
+  got=$("$convert" "$2" -format '%wx%h' info:)
+  if [ "$got" != "$1x$1" ]; then
+    echo "make-icon: expected a $1x$1 image in $2, got $got" >&2
+    exit 1
+  fi
+}
+
+for size in $png_sizes; do
+  render "$size" "$icon_dir/yaoheng-$size.png"
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+set --
+for size in $ico_sizes; do
+  image=$icon_dir/yaoheng-$size.png
+  [ -f "$image" ] || { image=$tmp/$size.png; render "$size" "$image"; }
+  # The 256-pixel image is kept as PNG inside the .ico (-r), the others as bitmaps, which
+  # is what every Windows since Vista reads.
+  if [ "$size" = 256 ]; then set -- "$@" -r "$image"; else set -- "$@" "$image"; fi
+done
+"$icotool" -c -o "$icon_dir/yaoheng.ico" "$@"
+echo "make-icon: wrote $icon_dir/yaoheng-{$(echo $png_sizes | tr ' ' ,)}.png and $icon_dir/yaoheng.ico"

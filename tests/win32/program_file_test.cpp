@@ -71,9 +71,11 @@ TEST_F(ProgramFileTest, VersionRecordGivesVersionOneAndTheDescription) {
   }
 }
 
-// One image of 72 x 72 pixels, 32 bits per pixel, whose alpha channel is used: clear in
-// the rounded corners, opaque in the middle.
-TEST_F(ProgramFileTest, IconIsOne72By72ImageWithAlpha) {
+// One picture at every size Windows asks for (16 to 40 for 100 % to 250 % small icons, 32
+// to 64 and 72 for large ones, 256 for Explorer's largest views), 32 bits per pixel
+// with an alpha channel that is used: clear in the rounded corners, opaque in the
+// middle. The system picks each size's own image, so no size is scaled from another.
+TEST_F(ProgramFileTest, IconHasEverySizeWithAlpha) {
   const HMODULE module = LoadLibraryExW(ProgramFile().c_str(), nullptr,
                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ASSERT_NE(module, nullptr);
@@ -92,48 +94,63 @@ TEST_F(ProgramFileTest, IconIsOne72By72ImageWithAlpha) {
 
   const HRSRC group_resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
   ASSERT_NE(group_resource, nullptr) << "icon group 1, the one the shell shows";
-  const auto* group = static_cast<const BYTE*>(LockResource(LoadResource(module, group_resource)));
+  auto* group = static_cast<BYTE*>(LockResource(LoadResource(module, group_resource)));
   GroupHeader header{};
   std::memcpy(&header, group, sizeof(header));
-  ASSERT_EQ(header.count, 1);
-  GroupEntry entry{};
-  std::memcpy(&entry, group + sizeof(header), sizeof(entry));
-  EXPECT_EQ(entry.width, 72);
-  EXPECT_EQ(entry.height, 72);
-  EXPECT_EQ(entry.bit_count, 32);
+  std::vector<int> sizes;
+  for (WORD i = 0; i < header.count; ++i) {
+    GroupEntry entry{};
+    std::memcpy(&entry, group + sizeof(header) + i * sizeof(entry), sizeof(entry));
+    const int size = entry.width == 0 ? 256 : entry.width;
+    SCOPED_TRACE(size);
+    sizes.push_back(size);
+    EXPECT_EQ(entry.height, entry.width);
+    EXPECT_EQ(entry.bit_count, 32);
+    EXPECT_EQ(LookupIconIdFromDirectoryEx(group, TRUE, size, size, LR_DEFAULTCOLOR), entry.id)
+        << "the system picks another size's image";
 
-  const HRSRC image_resource = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
-  ASSERT_NE(image_resource, nullptr);
-  const auto* image = static_cast<const BYTE*>(LockResource(LoadResource(module, image_resource)));
-  const DWORD image_size = SizeofResource(module, image_resource);
-  BITMAPINFOHEADER bitmap{};
-  ASSERT_GE(image_size, sizeof(bitmap));
-  std::memcpy(&bitmap, image, sizeof(bitmap));
-  EXPECT_EQ(bitmap.biWidth, 72);
-  EXPECT_EQ(bitmap.biHeight, 144) << "colour rows and mask rows";
-  EXPECT_EQ(bitmap.biBitCount, 32);
-  ASSERT_GE(image_size, sizeof(bitmap) + 72u * 72u * 4u);
+    const HRSRC image_resource = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    ASSERT_NE(image_resource, nullptr);
+    const auto* image =
+        static_cast<const BYTE*>(LockResource(LoadResource(module, image_resource)));
+    const DWORD image_size = SizeofResource(module, image_resource);
+    if (size == 256) {
+      // Kept as PNG, as Windows reads the largest size since Vista.
+      ASSERT_GE(image_size, 8u);
+      EXPECT_EQ(std::memcmp(image, "\x89PNG\r\n\x1a\n", 8), 0);
+    } else {
+      BITMAPINFOHEADER bitmap{};
+      ASSERT_GE(image_size, sizeof(bitmap));
+      std::memcpy(&bitmap, image, sizeof(bitmap));
+      EXPECT_EQ(bitmap.biWidth, size);
+      EXPECT_EQ(bitmap.biHeight, 2 * size) << "colour rows and mask rows";
+      EXPECT_EQ(bitmap.biBitCount, 32);
+      ASSERT_GE(image_size, sizeof(bitmap) + size * size * 4u);
+      // Rows run bottom-up, BGRA.
+      const BYTE* pixels = image + bitmap.biSize;
+      const auto alpha = [pixels, size](int x, int y) {
+        return pixels[((size - 1 - y) * size + x) * 4 + 3];
+      };
+      EXPECT_EQ(alpha(0, 0), 0) << "rounded corner";
+      EXPECT_EQ(alpha(size - 1, size - 1), 0) << "rounded corner";
+      EXPECT_EQ(alpha(size / 2, size / 2), 255) << "middle";
+    }
 
-  // Rows run bottom-up, BGRA.
-  const BYTE* pixels = image + bitmap.biSize;
-  const auto alpha = [pixels](int x, int y) { return pixels[((71 - y) * 72 + x) * 4 + 3]; };
-  EXPECT_EQ(alpha(0, 0), 0) << "rounded corner";
-  EXPECT_EQ(alpha(71, 71), 0) << "rounded corner";
-  EXPECT_EQ(alpha(36, 36), 255) << "middle";
-
-  // The system makes a 72 x 72 icon of it.
-  const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(image), image_size, TRUE,
-                                              0x00030000, 0, 0, LR_DEFAULTCOLOR);
-  ASSERT_NE(icon, nullptr);
-  ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(icon, &info));
-  BITMAP made{};
-  GetObjectW(info.hbmColor, sizeof(made), &made);
-  EXPECT_EQ(made.bmWidth, 72);
-  EXPECT_EQ(made.bmHeight, 72);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  DestroyIcon(icon);
+    // The system makes an icon of that size of it.
+    const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(image), image_size, TRUE,
+                                                0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP made{};
+    GetObjectW(info.hbmColor, sizeof(made), &made);
+    EXPECT_EQ(made.bmWidth, size);
+    EXPECT_EQ(made.bmHeight, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 72, 256}));
   FreeLibrary(module);
 }
 
