@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix and checks what a desktop needs of it: the
-# program, its menu entry and its icon in the hicolor theme. -DBUILD=... -DPREFIX=...
+# program, its menu entry (in English and Chinese) and its icon in the hicolor theme at
+# each size and as SVG. -DBUILD=... -DPREFIX=...
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,8 +10,8 @@ endif()
 
 set(program "${PREFIX}/bin/yaoheng")
 set(entry "${PREFIX}/share/applications/yaoheng.desktop")
-set(icon "${PREFIX}/share/icons/hicolor/72x72/apps/yaoheng.png")
-foreach(file IN ITEMS "${program}" "${entry}" "${icon}")
+set(icons "${PREFIX}/share/icons/hicolor")
+foreach(file IN ITEMS "${program}" "${entry}" "${icons}/scalable/apps/yaoheng.svg")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -22,7 +23,8 @@ endif()
 
 # The entry's keys, one per line, the categories apart: in a list their ';' would split.
 file(READ "${entry}" text)
-foreach(line IN ITEMS "[Desktop Entry]" "Type=Application" "Name=曜衡匣" "Exec=yaoheng"
+foreach(line IN ITEMS "[Desktop Entry]" "Type=Application" "Name=Yaoheng" "Name[zh_CN]=曜衡匣"
+                      "Comment[zh_CN]=只需要输入你的名字就可以算出你的人品得几分" "Exec=yaoheng"
                       "Icon=yaoheng")
   string(FIND "\n${text}" "\n${line}\n" at)
   if(at EQUAL -1)
@@ -34,8 +36,21 @@ if(at EQUAL -1)
   message(FATAL_ERROR "${entry} lacks the categories Game and Amusement")
 endif()
 
-# A PNG whose header says 72 x 72.
-file(READ "${icon}" header LIMIT 24 HEX)
-if(NOT header MATCHES "^89504e470d0a1a0a0000000d494844520000004800000048$")
-  message(FATAL_ERROR "${icon} is no 72 x 72 PNG: ${header}")
-endif()
+# At each size a PNG whose header gives that size (a theme folder holding the wrong size
+# shows a blurred or clipped icon).
+foreach(size 16 22 24 32 48 64 72 96 128 256)
+  set(icon "${icons}/${size}x${size}/apps/yaoheng.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "not installed: ${icon}")
+  endif()
+  file(READ "${icon}" header LIMIT 24 HEX)
+  math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "" side "${side}")
+  string(LENGTH "${side}" length)
+  math(EXPR pad "8 - ${length}")
+  string(REPEAT "0" ${pad} zeros)
+  set(side "${zeros}${side}")
+  if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${side}${side}")
+    message(FATAL_ERROR "${icon} is no ${size} x ${size} PNG: ${header}")
+  endif()
+endforeach()
