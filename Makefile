@@ -17,6 +17,9 @@ PACKAGES += fonts-wine tesseract-ocr tesseract-ocr-chi-sim
 # for Python, which tells the tests where ibus has its focus.
 PACKAGES += fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin \
             gir1.2-ibus-1.0 python3-gi
+# The release: the page's precompressed files (brotli), the hardening check of the Linux
+# program (devscripts), its software-centre metadata composed (appstream-compose).
+PACKAGES += brotli devscripts appstream-compose
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc
@@ -65,8 +68,9 @@ test: windows linux asan web-build
 	ctest --preset web
 	@$(MAKE) --no-print-directory dist-test
 
-# The release in dist/: the Windows zip and installer, the Debian package, SHA256SUMS.
-dist: deps
+# The release in dist/: the Windows zip and installer, the Debian package, the page as a
+# static site, SHA256SUMS.
+dist: deps node_modules/.package-lock.json
 	DIST_CONFIGURE_ARGS=-DYAOHENG_WERROR=$(WERROR) ./tools/make-dist.sh dist
 
 # Each artefact installed, run and removed, and the release made a second time to
@@ -98,4 +102,4 @@ run: linux
 
 clean:
 	rm -rf build/linux build/windows build/linux-asan build/linux-release build/windows-release \
-	  build/dist-test dist build/web
+	  build/web-release build/dist-test dist build/web

@@ -12,13 +12,27 @@ endif()
 string(REGEX REPLACE "^.* - " "" YAOHENG_RELEASE_DATE "${release_line}")
 
 set(YAOHENG_PUBLISHER "The yaoheng developers")
-set(YAOHENG_MAINTAINER "${YAOHENG_PUBLISHER} <yaoheng@yaoheng.example>"
-    CACHE STRING "Who answers for the Debian package: name <address>")
 file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" YAOHENG_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
-# The AppStream component (reverse domain name, kept for every release) and the web home
-# that the metadata links to; the .example address stands until the project has a home.
+# The AppStream component (reverse domain name, kept for every release).
 set(YAOHENG_APPSTREAM_ID "org.yaoheng.yaoheng")
-set(YAOHENG_HOMEPAGE "https://yaoheng.example/" CACHE STRING "The project's web home, ending in /")
+# Addresses are configuration, not source: the project has no web home of its own, and a
+# release must not send anyone to an address that does not exist. Without a homepage the
+# Debian package and the AppStream data have no homepage field; without a maintainer
+# make-dist.sh takes the release commit's committer from git.
+set(YAOHENG_HOMEPAGE "" CACHE STRING "The project's web home, ending in / (none if empty)")
+set(YAOHENG_MAINTAINER "" CACHE STRING
+    "Who answers for the Debian package: name <address> (empty: the release commit's committer)")
+# Trees configured before kept the stand-ins this project once had as defaults.
+foreach(address IN ITEMS YAOHENG_HOMEPAGE YAOHENG_MAINTAINER)
+  if(${address} MATCHES "@?yaoheng\\.example/?>?$")
+    set_property(CACHE ${address} PROPERTY VALUE "")
+  endif()
+endforeach()
+if(YAOHENG_HOMEPAGE)
+  set(YAOHENG_HOMEPAGE_XML "\n  <url type=\"homepage\">${YAOHENG_HOMEPAGE}</url>")
+else()
+  set(YAOHENG_HOMEPAGE_XML "")
+endif()
 set(packaging_dir "${PROJECT_SOURCE_DIR}/packaging")
 set(packaging_out "${PROJECT_BINARY_DIR}/packaging")
 

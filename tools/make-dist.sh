@@ -1,14 +1,16 @@
 #!/bin/sh
 # make dist: builds the program in the release trees and writes the release into OUT
 # (default dist/): the portable zip and the installer for Windows, the Debian package,
-# and SHA256SUMS. The same commit gives the same bytes: every time inside comes from the
+# the page as a static site, and SHA256SUMS. The same commit gives the same bytes: every time inside comes from the
 # last commit (SOURCE_DATE_EPOCH), files are listed in a fixed order, nothing records
 # who built it, where or when.
 #
 #   tools/make-dist.sh [OUT]
-# DIST_LINUX_BUILD and DIST_WINDOWS_BUILD move the build trees (default
-# build/linux-release and build/windows-release); DIST_JOBS sets the build's jobs and
-# DIST_CONFIGURE_ARGS adds to both trees' configure lines.
+# DIST_LINUX_BUILD, DIST_WINDOWS_BUILD and DIST_WEB_BUILD move the build trees (default
+# build/linux-release, build/windows-release and build/web-release); DIST_JOBS sets the
+# build's jobs and DIST_CONFIGURE_ARGS adds to the trees' configure lines. The Debian
+# package's maintainer is DIST_MAINTAINER (name <address>), else the tree's
+# YAOHENG_MAINTAINER, else the release commit's committer.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +18,7 @@ cd "$root"
 out=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 linux=${DIST_LINUX_BUILD:-build/linux-release}
 windows=${DIST_WINDOWS_BUILD:-build/windows-release}
+web=${DIST_WEB_BUILD:-build/web-release}
 jobs=${DIST_JOBS:-8}
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -38,14 +41,33 @@ step() {
 mkdir -p build
 log=$(cd build && pwd)/dist.log
 : >"$log"
-echo "dist: building yaoheng in $linux and $windows" >&2
-step "$log" cmake --preset linux-release -B "$linux" ${DIST_CONFIGURE_ARGS:-}
+echo "dist: building yaoheng in $linux, $windows and $web" >&2
+# The Debian package installs the program in /usr/games, as games are.
+step "$log" cmake --preset linux-release -B "$linux" -DYAOHENG_INSTALL_BINDIR=games \
+  ${DIST_CONFIGURE_ARGS:-}
 step "$log" cmake --build "$linux" -j"$jobs" --target yaoheng
 step "$log" cmake --preset windows-release -B "$windows" ${DIST_CONFIGURE_ARGS:-}
 step "$log" cmake --build "$windows" -j"$jobs" --target yaoheng
+step "$log" cmake --preset web -B "$web" -DYAOHENG_BUILD_TESTS=OFF ${DIST_CONFIGURE_ARGS:-}
+step "$log" cmake --build "$web" -j"$jobs" --target yaoheng_page
 
 # VERSION, RELEASE_DATE, PUBLISHER, MAINTAINER, COPYRIGHT, HOMEPAGE, APPSTREAM_ID.
 . "$linux/packaging/release.env"
+MAINTAINER=${DIST_MAINTAINER:-${MAINTAINER:-$(git log -1 --format='%cn <%ce>')}}
+# A package names someone who answers at a real address; the stand-ins this project
+# once shipped are refused, as is anything that is not "name <address>".
+case $MAINTAINER in
+  *yaoheng.example* | *"<>"* | "<"*) bad=1 ;;
+  *" <"*@*.*">") bad= ;;
+  *) bad=1 ;;
+esac
+if [ -n "$bad" ]; then
+  echo "dist: no usable maintainer (\"$MAINTAINER\"): set DIST_MAINTAINER to name <address>" >&2
+  exit 1
+fi
+case $HOMEPAGE in
+  *yaoheng.example*) echo "dist: the homepage $HOMEPAGE is a stand-in" >&2; exit 1 ;;
+esac
 
 work=$(mktemp -d "$root/build/dist-work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +82,7 @@ windows_text() {
 zip_name=yaoheng-$VERSION-windows-x64.zip
 setup_name=yaoheng-$VERSION-windows-x64-setup.exe
 deb_name=yaoheng_${VERSION}_amd64.deb
+web_name=yaoheng-$VERSION-web.zip
 
 # --- Windows: the stripped program, README.txt and LICENSE.txt -----------------------
 folder=yaoheng-$VERSION
@@ -88,15 +111,15 @@ step "$log" makensis -V2 -INPUTCHARSET UTF8 \
 stage=$work/deb
 step "$log" env DESTDIR="$stage" cmake --install "$linux" --prefix /usr
 # Stripped as Debian's own packages are: symbols, the compiler's notes and comments.
-strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/yaoheng"
+strip --remove-section=.comment --remove-section=.note "$stage/usr/games/yaoheng"
 doc=$stage/usr/share/doc/yaoheng
 mkdir -p "$doc"
 gzip -9n "$stage/usr/share/man/man6/yaoheng.6"
-mkdir -p "$stage/usr/share/lintian/overrides"
-cp packaging/linux/lintian-overrides "$stage/usr/share/lintian/overrides/yaoheng"
 {
   printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
-  printf 'Upstream-Name: yaoheng\nSource: %s\n\n' "$HOMEPAGE"
+  printf 'Upstream-Name: yaoheng\n'
+  [ -z "$HOMEPAGE" ] || printf 'Source: %s\n' "$HOMEPAGE"
+  printf '\n'
   printf 'Files: *\nCopyright: %s\nLicense: Expat\n' "${COPYRIGHT#Copyright (c) }"
   # The licence text, its empty lines as " ." as the format wants.
   sed -n '/^Permission/,$p' LICENSE | sed -e 's/^$/./' -e 's/^/ /'
@@ -118,15 +141,16 @@ cp packaging/linux/lintian-overrides "$stage/usr/share/lintian/overrides/yaoheng
 } | gzip -9n >"$doc/changelog.gz"
 
 # Dependencies from the program's shared libraries, plus a CJK font (without one every
-# text is a row of boxes) and Qt's Wayland platform.
+# text is a row of boxes). Qt's Wayland platform is only recommended: 19 packages that an
+# X11 session does not need; without it Qt on Wayland falls back to XWayland.
 mkdir -p "$work/shlibs/debian"
 printf 'Source: yaoheng\n\nPackage: yaoheng\nArchitecture: amd64\n' >"$work/shlibs/debian/control"
-shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$stage/usr/bin/yaoheng" 2>>"$log")
-depends="${shlibs#shlibs:Depends=}, fonts-wqy-microhei | fonts-noto-cjk, qt6-wayland"
+shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$stage/usr/games/yaoheng" 2>>"$log")
+depends="${shlibs#shlibs:Depends=}, fonts-wqy-microhei | fonts-noto-cjk"
 
 find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
-chmod 755 "$stage/usr/bin/yaoheng"
+chmod 755 "$stage/usr/games/yaoheng"
 mkdir -p "$stage/DEBIAN"
 installed_size=$(du -k -s --apparent-size "$stage/usr" | cut -f1)
 cat >"$stage/DEBIAN/control" <<EOF
@@ -136,10 +160,11 @@ Architecture: amd64
 Maintainer: $MAINTAINER
 Installed-Size: $installed_size
 Depends: $depends
+Recommends: qt6-wayland
 Section: games
 Priority: optional
-Homepage: $HOMEPAGE
-Description: type a name and see how good its character is
+${HOMEPAGE:+Homepage: $HOMEPAGE
+}Description: type a name and see how good its character is
  Type a name, press 计算 and the program plays a short run on its black panel:
  a green status line, a pause, the name's character score from 1 to 100 in
  white, a red line and one of twenty comments in its own colour, from high
@@ -154,6 +179,38 @@ stamp "$stage"
 rm -f "$out/$deb_name"
 step "$log" dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/$deb_name"
 
-(cd "$out" && sha256sum "$zip_name" "$setup_name" "$deb_name" >SHA256SUMS)
+# --- Web: the page as a static site ---------------------------------------------------
+# The files a static host serves, from the web tree's one folder, and the licences. Each
+# is there as it is and compressed, for hosts that serve a .gz or .br in its place.
+web_dir=$web/src/platform/web
+web_files="index.html index.js index.wasm"
+site=$work/web/yaoheng-$VERSION-web
+mkdir -p "$site"
+for file in $web_files; do
+  cp "$web_dir/$file" "$site/$file"
+done
+cp packaging/web/LICENSES.txt "$site/LICENSES.txt"
+{
+  printf '\n\nyaoheng: the MIT licence\n------------------------\n\n'
+  cat LICENSE
+  printf '\n\nSparkMD5: the WTFPL, version 2\n------------------------------\n\n'
+  cat node_modules/spark-md5/LICENSE
+} >>"$site/LICENSES.txt"
+site_files="$web_files LICENSES.txt"
+for file in $site_files; do
+  gzip -9 -n -c "$site/$file" >"$site/$file.gz"
+  brotli -q 11 -c "$site/$file" >"$site/$file.br"
+done
+chmod 644 "$site"/*
+stamp "$work/web"
+rm -f "$out/$web_name"
+listed=$(for file in $site_files; do
+  printf 'yaoheng-%s-web/%s\nyaoheng-%s-web/%s.gz\nyaoheng-%s-web/%s.br\n' \
+    "$VERSION" "$file" "$VERSION" "$file" "$VERSION" "$file"
+done)
+# shellcheck disable=SC2086
+(cd "$work/web" && zip -q -X -D -9 "$out/$web_name" $listed)
+
+(cd "$out" && sha256sum "$zip_name" "$setup_name" "$deb_name" "$web_name" >SHA256SUMS)
 echo "dist: wrote $out:" >&2
-(cd "$out" && ls -l "$zip_name" "$setup_name" "$deb_name" SHA256SUMS) >&2
+(cd "$out" && ls -l "$zip_name" "$setup_name" "$deb_name" "$web_name" SHA256SUMS) >&2

@@ -26,6 +26,7 @@ ShowUninstDetails nevershow
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!insertmacro un.GetParent
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -59,6 +60,19 @@ VIFileVersion "${VERSION_RECORD}"
 !insertmacro VERSION_KEYS ${LANG_ENGLISH} "${APP_NAME} ${VERSION} Setup"
 
 Section "yaoheng"
+  ; The outermost folder this install makes ($INSTDIR or one above it), kept for the
+  ; uninstaller, which removes the folders it made when they are empty. A reinstall into
+  ; the same folder makes none and keeps what the first install found.
+  StrCpy $0 "$INSTDIR"
+  StrCpy $1 ""
+  find_made:
+    IfFileExists "$0\*.*" found_made
+    StrCpy $1 "$0"
+    ${GetParent} "$0" $0
+    StrCmp $0 "" found_made find_made
+  found_made:
+  StrCmp $1 "" +2
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "MadeFolder" "$1"
   SetOutPath "$INSTDIR"
   File "/oname=yaoheng.exe" "${PROGRAM}"
   File "/oname=LICENSE.txt" "${LICENSE_FILE}"
@@ -87,9 +101,24 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
-  ; Only when empty: nothing the user put there is removed. The programs folder too,
-  ; when the installer made it and nothing else lives there.
+  ; Only when empty: nothing the user put there is removed. The folders above it too, up
+  ; to the outermost one the install made, each when nothing else lives there; never one
+  ; that was there before, nor one that does not hold $INSTDIR.
   RMDir "$INSTDIR"
-  RMDir "$LOCALAPPDATA\Programs"
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "MadeFolder"
+  StrLen $2 "$1"
+  StrCpy $0 "$INSTDIR"
+  StrCmp $1 "" removed_made
+  remove_made:
+    StrCmp $0 $1 removed_made
+    ; $0 must lie inside $1: longer, and starting with $1 and a backslash.
+    StrCpy $3 "$0" $2
+    StrCmp $3 $1 0 removed_made
+    StrCpy $3 "$0" 1 $2
+    StrCmp $3 "\" 0 removed_made
+    ${un.GetParent} "$0" $0
+    RMDir "$0"
+    Goto remove_made
+  removed_made:
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

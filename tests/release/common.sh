@@ -10,6 +10,7 @@ work=$root/build/dist-test/$NAME
 zip_file=$dist/yaoheng-$VERSION-windows-x64.zip
 setup_file=$dist/yaoheng-$VERSION-windows-x64-setup.exe
 deb_file=$dist/yaoheng_${VERSION}_amd64.deb
+web_file=$dist/yaoheng-$VERSION-web.zip
 
 failures=0
 say() { printf '%s: %s\n' "$NAME" "$*"; }
@@ -54,6 +55,24 @@ use_wine_prefix() {
 start_wine_prefix() {
   wineboot --init && wineserver --wait &&
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+# carries_icon FILE: every image of the program's .ico is among FILE's bytes (a
+# resource stores an icon's images as they are); names the ones missing.
+carries_icon() {
+  python3 - "$root/assets/icon/yaoheng.ico" "$1" <<'PY'
+import struct, sys
+icon = open(sys.argv[1], "rb").read()
+data = open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<H", icon, 4)[0]
+missing = []
+for entry in range(count):
+    width, height, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", icon, 6 + 16 * entry)
+    if icon[offset:offset + size] not in data:
+        missing.append(f"{width or 256}x{height or 256}")
+if missing or count < 2:
+    sys.exit(f"{count} images in the icon; missing: {' '.join(missing)}")
+PY
 }
 
 # play_run [--wine PREFIX] PROGRAM NAME: one run under a private Xvfb; the player

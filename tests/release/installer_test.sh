@@ -1,7 +1,8 @@
 #!/bin/sh
 # The installer in a fresh Wine prefix: a silent install puts the program, the shortcut
 # and the entry in the list of installed programs in place; the installed program plays
-# a run; a silent uninstall leaves nothing of it behind.
+# a run; a silent uninstall leaves nothing of it behind. Installed into folders given with
+# /D, the uninstaller also removes the folders the install made, and only those.
 NAME=installer
 . tests/release/common.sh
 
@@ -24,18 +25,14 @@ has_value() { read_key | grep -qxF "$1"; }
 before=$work/files-before
 (cd "$WINEPREFIX/drive_c" && find . | sort) >"$before"
 
-# The icon's image (after the 22 bytes of the icon file's header and directory) among a
-# program's bytes: a resource is stored as it is.
-tail -c +23 "$root/assets/icon/yaoheng.ico" | od -An -tx1 -v | tr -d ' \n' >"$work/icon.hex"
-carries_icon() { od -An -tx1 -v "$1" | tr -d ' \n' | grep -qF -f "$work/icon.hex"; }
-check "the installer carries the program's icon" carries_icon "$setup_file"
+check "the installer carries the program's icon at every size" carries_icon "$setup_file"
 check "the installer's version record gives 1.0.0.0" \
   sh -c "strings -el '$setup_file' | grep -A1 -x 'ProductVersion' | grep -qx '$VERSION.0'"
 check "the silent install ends with status 0" sh -c "wine '$setup_file' /S && wineserver --wait"
 for file in yaoheng.exe uninstall.exe LICENSE.txt README.txt; do
   check "$file is installed" test -f "$app_dir/$file"
 done
-check "the uninstaller carries the program's icon" carries_icon "$app_dir/uninstall.exe"
+check "the uninstaller carries the program's icon at every size" carries_icon "$app_dir/uninstall.exe"
 check "the installed program is the release's" \
   sh -c "unzip -p '$zip_file' yaoheng-$VERSION/yaoheng.exe | cmp - '$app_dir/yaoheng.exe'"
 check "the Start-menu shortcut is there" test -f "$shortcut"
@@ -70,4 +67,29 @@ check "the uninstall entry is gone" sh -c "! wine reg query '$key'"
 (cd "$WINEPREFIX/drive_c" && find . | sort) >"$work/files-after"
 check "no file of the program is left in the prefix" \
   sh -c "comm -13 '$before' '$work/files-after' | grep -v '^./users/[^/]*/Temp/~nsu[^/]*.tmp$' | grep . && exit 1 || exit 0"
+
+# /D as a person gives it, spaces and Chinese unquoted: the installer takes the rest of
+# its command line, which cmd passes on as it is. Each case, folders under C:\ written
+# with /: the folder, one above it that is there before the install (none: the install
+# makes all), the folder the uninstall must remove, the one it must keep.
+drive=$WINEPREFIX/drive_c
+setup_windows=$(winepath -w "$setup_file")
+while IFS='|' read -r folder existing removed kept; do
+  rm -rf "${drive:?}/${existing:-$removed}"
+  [ -z "$existing" ] || mkdir -p "$drive/$existing"
+  windows_folder="C:\\$(printf '%s' "$folder" | tr / '\\')"
+  check "a silent install into $windows_folder ends with status 0" \
+    sh -c 'wine cmd /c "$1 /S /D=$2" && wineserver --wait' - "$setup_windows" "$windows_folder"
+  check "$windows_folder holds the program" test -f "$drive/$folder/yaoheng.exe"
+  check "the uninstall from $windows_folder ends with status 0" \
+    sh -c "wine '$drive/$folder/uninstall.exe' /S && wineserver --wait"
+  check "the uninstall removes C:/$removed, which the install made" test ! -e "$drive/$removed"
+  [ -z "$kept" ] || check "the uninstall keeps C:/$kept, which was there before" test -d "$drive/$kept"
+  check "the uninstall entry is gone after the install into $windows_folder" \
+    sh -c "! wine reg query '$key'"
+  rm -rf "${drive:?}/${existing:-$removed}"
+done <<'FOLDERS'
+其他 目录/曜衡||其他 目录|
+已有 目录/新 目录/曜衡|已有 目录|已有 目录/新 目录|已有 目录
+FOLDERS
 finish

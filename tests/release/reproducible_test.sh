@@ -6,9 +6,9 @@ NAME=reproducible
 . tests/release/common.sh
 
 check "the release builds again in fresh trees" \
-  env DIST_LINUX_BUILD="$work/linux" DIST_WINDOWS_BUILD="$work/windows" \
+  env DIST_LINUX_BUILD="$work/linux" DIST_WINDOWS_BUILD="$work/windows" DIST_WEB_BUILD="$work/web" \
   tools/make-dist.sh "$work/out"
 check "both builds give the same checksums" diff "$dist/SHA256SUMS" "$work/out/SHA256SUMS"
 # The trees are only needed for the comparison.
-rm -rf "$work/linux" "$work/windows"
+rm -rf "$work/linux" "$work/windows" "$work/web"
 finish

@@ -2,10 +2,10 @@
 # make dist-test: the release tests, side by side (each has its own X server, Wine
 # prefix or build trees), then their reports one after another.
 #
-#   tests/release/run.sh [TEST...]   (zip installer package reproducible; default all)
+#   tests/release/run.sh [TEST...]   (zip installer package web reproducible; default all)
 set -u
 cd "$(dirname "$0")/../.."
-tests=${*:-zip installer package reproducible}
+tests=${*:-zip installer package web reproducible}
 logs=build/dist-test/logs
 mkdir -p "$logs"
 for test in $tests; do

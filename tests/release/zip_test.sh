@@ -1,6 +1,7 @@
 #!/bin/sh
-# The portable zip: it holds one folder with the program, README.txt and LICENSE.txt,
-# and the program started from the unpacked folder under Wine plays a run.
+# The portable zip: it holds one folder with the program, README.txt and LICENSE.txt;
+# the program is hardened, carries its icon at every size, and started from the unpacked
+# folder under Wine it plays a run.
 NAME=zip
 . tests/release/common.sh
 
@@ -17,6 +18,15 @@ program=$work/unpacked/$folder/yaoheng.exe
 check "the program's header carries no time stamp" \
   sh -c "x86_64-w64-mingw32-objdump -p '$program' | grep -qx 'Time/Date[[:space:]]*Thu Jan  1 00:00:00 1970'"
 check "the program is stripped" sh -c "! x86_64-w64-mingw32-objdump -h '$program' | grep -q debug_info"
+# The stack protector's and _FORTIFY_SOURCE's checks are libssp's, linked in: their
+# messages are in the program, and no compiler runtime DLL is imported.
+check "the program carries the stack protector's check" \
+  sh -c "strings '$program' | grep -qF '*** stack smashing detected ***'"
+check "the program carries _FORTIFY_SOURCE's checks" \
+  sh -c "strings '$program' | grep -qF '*** buffer overflow detected ***'"
+check "the program imports no compiler runtime DLL" \
+  sh -c "x86_64-w64-mingw32-objdump -p '$program' | grep 'DLL Name:' >'$work/imports' && ! grep -iE 'ssp|gcc|stdc|pthread' '$work/imports'"
+check "the program carries its icon at every size" carries_icon "$program"
 check "README.txt says what it is in Chinese and English, and names the licence" \
   sh -c "grep -q '人品' '$work/unpacked/$folder/README.txt' && grep -q 'Type a name' '$work/unpacked/$folder/README.txt' && grep -q 'MIT' '$work/unpacked/$folder/README.txt'"
 check "LICENSE.txt is the MIT licence" grep -q 'MIT License' "$work/unpacked/$folder/LICENSE.txt"
