@@ -3,11 +3,13 @@
 # figures from bench_driver. The build trees can be moved with BENCH_LINUX_DIR and
 # BENCH_WINDOWS_DIR; BENCH_REPETITIONS and BENCH_RUNS set how many starts and runs, and
 # BENCH_SOAK_RUNS how many runs the soak of each program plays back to back.
+# BENCH_CONFIGURE_ARGS adds to both trees' configure lines (-DYAOHENG_HARDEN=OFF measures
+# the programs without the release's hardening) and BENCH_JOBS sets the build's jobs.
 set -e
 cd "$(dirname "$0")/.."
 linux=${BENCH_LINUX_DIR:-build/linux-release}
 windows=${BENCH_WINDOWS_DIR:-build/windows-release}
-jobs=$(nproc)
+jobs=${BENCH_JOBS:-$(nproc)}
 
 # Runs a build step quietly; its output is shown only when it fails.
 step() {
@@ -18,10 +20,10 @@ step() {
 
 mkdir -p build
 echo "bench: building release trees in $linux and $windows" >&2
-step "$linux.build.log" cmake --preset linux-release -B "$linux"
+step "$linux.build.log" cmake --preset linux-release -B "$linux" ${BENCH_CONFIGURE_ARGS:-}
 step "$linux.build.log" cmake --build "$linux" -j"$jobs" --target yaoheng bench_bare_qt \
   bench_spin bench_score_cost bench_driver
-step "$windows.build.log" cmake --preset windows-release -B "$windows"
+step "$windows.build.log" cmake --preset windows-release -B "$windows" ${BENCH_CONFIGURE_ARGS:-}
 step "$windows.build.log" cmake --build "$windows" -j"$jobs" --target yaoheng bench_bare_win32 \
   bench_bare_win32_cng bench_spin bench_gui_resources
 
