@@ -1,9 +1,9 @@
 #!/bin/sh
 # make dist: builds the program in the release trees and writes the release into OUT
 # (default dist/): the portable zip and the installer for Windows, the Debian package,
-# the page as a static site, and SHA256SUMS. The same commit gives the same bytes: every time inside comes from the
-# last commit (SOURCE_DATE_EPOCH), files are listed in a fixed order, nothing records
-# who built it, where or when.
+# the page as a static site, and SHA256SUMS. The same commit gives the same bytes: every
+# time inside comes from the last commit (SOURCE_DATE_EPOCH), files are listed in a fixed
+# order, nothing records who built it, where or when.
 #
 #   tools/make-dist.sh [OUT]
 # DIST_LINUX_BUILD, DIST_WINDOWS_BUILD and DIST_WEB_BUILD move the build trees (default
@@ -53,7 +53,10 @@ step "$log" cmake --build "$web" -j"$jobs" --target yaoheng_page
 
 # VERSION, RELEASE_DATE, PUBLISHER, MAINTAINER, COPYRIGHT, HOMEPAGE, APPSTREAM_ID.
 . "$linux/packaging/release.env"
-MAINTAINER=${DIST_MAINTAINER:-${MAINTAINER:-$(git log -1 --format='%cn <%ce>')}}
+MAINTAINER=${DIST_MAINTAINER:-$MAINTAINER}
+if [ -z "$MAINTAINER" ]; then
+  MAINTAINER=$(git log -1 --format='%cn <%ce>' 2>/dev/null) || MAINTAINER=
+fi
 # A package names someone who answers at a real address; the stand-ins this project
 # once shipped are refused, as is anything that is not "name <address>".
 case $MAINTAINER in
@@ -142,7 +145,8 @@ gzip -9n "$stage/usr/share/man/man6/yaoheng.6"
 
 # Dependencies from the program's shared libraries, plus a CJK font (without one every
 # text is a row of boxes). Qt's Wayland platform is only recommended: 19 packages that an
-# X11 session does not need; without it Qt on Wayland falls back to XWayland.
+# X11 session does not need; without it Qt on a Wayland session falls back to X11
+# (XWayland).
 mkdir -p "$work/shlibs/debian"
 printf 'Source: yaoheng\n\nPackage: yaoheng\nArchitecture: amd64\n' >"$work/shlibs/debian/control"
 shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "$stage/usr/games/yaoheng" 2>>"$log")
