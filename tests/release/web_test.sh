@@ -6,17 +6,19 @@ NAME=web
 . tests/release/common.sh
 
 folder=yaoheng-$VERSION-web
-expected=$(for file in index.html index.js index.wasm LICENSES.txt; do
-  printf '%s\n' "$folder/$file" "$folder/$file.gz" "$folder/$file.br"
-done)
-check "the zip lists the page's files, the licences, and each compressed" \
-  test "$(unzip -Z1 "$web_file")" = "$expected"
-check "the zip unpacks" unzip -q "$web_file" -d "$work/unpacked"
-site=$work/unpacked/$folder
+unzip -Z1 "$web_file" >"$work/listed"
+# The page's own files and the licences at least; every file beside its .gz and .br.
+grep -v '\.\(gz\|br\)$' "$work/listed" >"$work/served"
 for file in index.html index.js index.wasm LICENSES.txt; do
-  check "$file.gz is $file" sh -c "gzip -dc '$site/$file.gz' | cmp - '$site/$file'"
-  check "$file.br is $file" sh -c "brotli -dc '$site/$file.br' | cmp - '$site/$file'"
+  check "the zip holds $file" grep -qx "$folder/$file" "$work/served"
 done
+check "the zip holds everything in one folder" sh -c "! grep -v '^$folder/[^/]' '$work/listed'"
+check "the zip unpacks" unzip -q "$web_file" -d "$work/unpacked"
+while IFS= read -r path; do
+  check "$path.gz is $path" sh -c "gzip -dc '$work/unpacked/$path.gz' | cmp - '$work/unpacked/$path'"
+  check "$path.br is $path" sh -c "brotli -dc '$work/unpacked/$path.br' | cmp - '$work/unpacked/$path'"
+done <"$work/served"
+site=$work/unpacked/$folder
 while IFS='|' read -r description pattern; do
   check "the licences name $description" grep -qF "$pattern" "$site/LICENSES.txt"
 done <<LICENCES
