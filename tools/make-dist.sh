@@ -49,7 +49,7 @@ step "$log" cmake --build "$linux" -j"$jobs" --target yaoheng
 step "$log" cmake --preset windows-release -B "$windows" ${DIST_CONFIGURE_ARGS:-}
 step "$log" cmake --build "$windows" -j"$jobs" --target yaoheng
 step "$log" cmake --preset web -B "$web" -DYAOHENG_BUILD_TESTS=OFF ${DIST_CONFIGURE_ARGS:-}
-step "$log" cmake --build "$web" -j"$jobs" --target yaoheng_page
+step "$log" cmake --build "$web" -j"$jobs" --target yaoheng_site
 
 # VERSION, RELEASE_DATE, PUBLISHER, MAINTAINER, COPYRIGHT, HOMEPAGE, APPSTREAM_ID.
 . "$linux/packaging/release.env"
@@ -184,23 +184,17 @@ rm -f "$out/$deb_name"
 step "$log" dpkg-deb --root-owner-group -Zxz --build "$stage" "$out/$deb_name"
 
 # --- Web: the page as a static site ---------------------------------------------------
-# The files a static host serves, from the web tree's one folder, and the licences. Each
-# is there as it is and compressed, for hosts that serve a .gz or .br in its place.
-web_dir=$web/src/platform/web
-web_files="index.html index.js index.wasm"
+# The files a static host serves: the web tree's site folder as it is (the page, its
+# module, manifest, offline worker, icons and LICENSES.txt), each also compressed, for
+# hosts that serve a .gz or .br in its place.
+web_dir=$web/src/platform/web/site
 site=$work/web/yaoheng-$VERSION-web
 mkdir -p "$site"
-for file in $web_files; do
+site_files=$(cd "$web_dir" && find . -maxdepth 1 -type f ! -name '*.gz' ! -name '*.br' |
+  sed 's:^\./::' | LC_ALL=C sort)
+for file in $site_files; do
   cp "$web_dir/$file" "$site/$file"
 done
-cp packaging/web/LICENSES.txt "$site/LICENSES.txt"
-{
-  printf '\n\nyaoheng: the MIT licence\n------------------------\n\n'
-  cat LICENSE
-  printf '\n\nSparkMD5: the WTFPL, version 2\n------------------------------\n\n'
-  cat node_modules/spark-md5/LICENSE
-} >>"$site/LICENSES.txt"
-site_files="$web_files LICENSES.txt"
 for file in $site_files; do
   gzip -9 -n -c "$site/$file" >"$site/$file.gz"
   brotli -q 11 -c "$site/$file" >"$site/$file.br"

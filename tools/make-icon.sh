@@ -5,8 +5,8 @@
 # program with the sizes Windows asks for at 100 % to 200 % scale and in Explorer's
 # views. Every size is rendered from the vector picture, not scaled from another size.
 # The web page's icons come from the same SVG through tools/make-web-images.js.
-# Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils); -strip keeps the files free of time
-# stamps, so an unchanged SVG gives identical files.
+# Needs rsvg-convert (librsvg2-bin), ImageMagick and icotool (icoutils); -strip keeps the
+# files free of time stamps, so an unchanged SVG gives identical files.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 icon_dir="$here/assets/icon"
