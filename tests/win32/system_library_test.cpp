@@ -70,8 +70,9 @@ TEST(SystemLibraryTest, LoadsFromTheSystemFolderWhetherOrNotTheFlagIsKnown) {
       for (const Call& call : g_calls) flags.push_back(call.flags);
       EXPECT_EQ(flags, c.expected_flags);
       // The second try names the file in full: no search that could find a planted one.
-      if (g_calls.size() == 2)
+      if (g_calls.size() == 2) {
         EXPECT_EQ(Lower(g_calls[1].name), Lower(SystemFolder() + L"\\" + dll));
+      }
       FreeLibrary(module);
     }
   }
