@@ -59,14 +59,11 @@ web-build: deps node_modules/.package-lock.json
 web: web-build
 	node tools/serve-web.js build/web/src/platform/web/site $(WEB_PORT)
 
-# The Windows build comes first: the end-to-end tests of the Linux tree drive its .exe.
-# The release is made and tested last.
-test: windows linux asan web-build
-	ctest --preset windows
-	ctest --preset linux
-	ctest --preset linux-asan
-	ctest --preset web
-	@$(MAKE) --no-print-directory dist-test
+# Every tree built and tested, the release made and tested last, even after a failure;
+# then one summary of every suite and every failed test. The Windows build comes first:
+# the end-to-end tests of the Linux tree drive its .exe.
+test: deps
+	@./tools/run-suites.sh "$(MAKE)"
 
 # The release in dist/: the Windows zip and installer, the Debian package, the page as a
 # static site, SHA256SUMS.
