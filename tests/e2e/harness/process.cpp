@@ -16,7 +16,10 @@ extern char** environ;
 namespace yaoheng::e2e {
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(other.pid_), status_(other.status_) {
+    : pid_(other.pid_),
+      status_(other.status_),
+      signal_(other.signal_),
+      pid_reaped_(other.pid_reaped_) {
   other.pid_ = -1;
 }
 
@@ -25,6 +28,8 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     Stop();
     pid_ = other.pid_;
     status_ = other.status_;
+    signal_ = other.signal_;
+    pid_reaped_ = other.pid_reaped_;
     other.pid_ = -1;
   }
   return *this;
@@ -112,17 +117,37 @@ std::optional<ChildProcess> ChildProcess::Start(const LaunchOptions& options, st
 
 bool ChildProcess::Reap(bool block) {
   if (pid_ < 0 || status_.has_value()) return true;
-  int raw = 0;
-  const pid_t r = waitpid(pid_, &raw, block ? 0 : WNOHANG);
-  if (r == pid_) {
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  // The child is only looked at, not reaped (WNOWAIT): while it is a zombie its number,
+  // which is also its group's, cannot be handed to a new process, so the group can still
+  // be signalled safely in Stop(). (pid_max is 32768 here: a number reaped early comes
+  // back within minutes on a busy machine, and a late killpg then ends a stranger.)
+  siginfo_t info{};
+  const int r =
+      waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+  if (r == 0 && info.si_pid == pid_) {
+    if (info.si_code == CLD_EXITED) {
+      status_ = info.si_status;
+    } else {
+      signal_ = info.si_status;
+      status_ = 128 + info.si_status;
+    }
     return true;
   }
   if (r < 0 && errno == ECHILD) {
     status_ = -1;
+    pid_reaped_ = true;
     return true;
   }
   return false;
+}
+
+std::string ChildProcess::DescribeExit() const {
+  if (!status_.has_value()) return "still running";
+  if (signal_.has_value()) {
+    return "killed by signal " + std::to_string(*signal_) + " (" + strsignal(*signal_) + ")";
+  }
+  if (*status_ < 0) return "exit status unknown";
+  return "exit status " + std::to_string(*status_);
 }
 
 bool ChildProcess::Running() { return pid_ >= 0 && !Reap(false); }
@@ -145,8 +170,12 @@ void ChildProcess::Stop(Clock::duration grace) {
       Reap(true);
     }
   }
-  // Whatever the child left behind in its group goes too.
-  killpg(pid_, SIGKILL);
+  // Whatever the child left behind in its group goes too: the leader is still an
+  // unreaped zombie, so the group's number is still this child's.
+  if (!pid_reaped_) {
+    killpg(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
   pid_ = -1;
 }
 
@@ -156,6 +185,7 @@ std::optional<int> RunToCompletion(const LaunchOptions& options, Clock::duration
   if (!child.has_value()) return std::nullopt;
   std::optional<int> status = child->WaitForExit(timeout);
   if (!status.has_value() && error != nullptr) *error = options.argv[0] + " did not finish in time";
+  if (status.has_value() && *status != 0 && error != nullptr) *error = child->DescribeExit();
   return status;
 }
 

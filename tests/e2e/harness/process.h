@@ -39,6 +39,8 @@ class ChildProcess {
   // Exit status 0-255; a child killed by a signal gives 128 + the signal number.
   std::optional<int> WaitForExit(Clock::duration timeout);
   std::optional<int> exit_status() const { return status_; }
+  // "exit status N" or "killed by signal N (name)", for a failure's message.
+  std::string DescribeExit() const;
   // SIGTERM to the group, then SIGKILL when it has not gone within the grace time.
   void Stop(Clock::duration grace = std::chrono::seconds(2));
 
@@ -46,9 +48,12 @@ class ChildProcess {
   bool Reap(bool block);
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::optional<int> signal_;
+  bool pid_reaped_ = false;  // reaped elsewhere: the number may already be another's
 };
 
 // Runs to completion (with a deadline) and gives the exit status, or nullopt on timeout.
+// When it fails or ends with a status other than 0, `error` says how.
 std::optional<int> RunToCompletion(const LaunchOptions& options, Clock::duration timeout,
                                    std::string* error);
 
