@@ -37,24 +37,29 @@ finish() {
   say "passed"
 }
 
-# Wine as the end-to-end harness runs it (a Chinese system, from the Linux tree's own
-# copy of the locale), and without the menu builder, which would copy shortcuts into
-# the host's own menus.
+# use_wine_prefix PREFIX: locks the prefix for the rest of the test (the player it
+# starts is handed the lock) and takes the Wine environment every user of a prefix gets:
+# a Chinese system, from the Linux tree's own copy of the locale.
+wine_prefix=$root/cmake/wine-prefix.sh
 locales=${LOCALES:-$root/build/linux/tests/locales}
 use_wine_prefix() {
   if [ ! -d "$locales/zh_CN.UTF-8" ]; then
     echo "$NAME: no zh_CN.UTF-8 locale in $locales (configure the linux tree)" >&2
     exit 1
   fi
-  export WINEPREFIX="$1" WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 LOCPATH="$locales"
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export YAOHENG_WINE_LOCALES="$locales"
+  exec 8>>"$1.lock"
+  flock -x 8
+  export YAOHENG_WINE_LOCK_FD=8
+  "$wine_prefix" env "$1" >"$work/wine.env"
+  while IFS= read -r entry; do
+    export "$entry"
+  done <"$work/wine.env"
 }
 
-# A fresh prefix as the end-to-end harness makes one: with Marlett from fonts-wine in its
-# Fonts folder, where this Wine finds it (its close box is drawn in it).
+# A fresh prefix, made as every other user of a prefix makes one (the lock is held).
 start_wine_prefix() {
-  wineboot --init && wineserver --wait &&
-    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  "$wine_prefix" make "$WINEPREFIX"
 }
 
 # carries_icon FILE: every image of the program's .ico is among FILE's bytes (a

@@ -2,6 +2,7 @@
 # Runs a Windows program under Wine on a private X server that lives as long as the run:
 #   run-with-xvfb.sh PREFIX EXE [ARGS...]
 # With YAOHENG_WINE_DPI set, a new prefix's display is set to that many DPI.
+# (The prefix is made and locked by cmake/wine-prefix.sh.)
 # Xvfb picks a free display number itself (-displayfd), so runs never collide.
 set -u
 prefix=$1
@@ -33,31 +34,7 @@ done
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
-run="$here/../../cmake/wine-run.sh"
-# Once per prefix: every program runs in a virtual desktop of the display's size, where
-# Wine draws the frames itself and waits for no window manager.
-if [ ! -e "$prefix/.virtual-desktop" ]; then
-  cat >"$work/desktop.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1024x768"
-REG
-  if [ -n "${YAOHENG_WINE_DPI:-}" ]; then
-    printf '\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' \
-      "$YAOHENG_WINE_DPI" >>"$work/desktop.reg"
-  fi
-  "$run" "$prefix" regedit /S "Z:$work/desktop.reg" && touch "$prefix/.virtual-desktop"
-  # The desktop made for regedit is not virtual; the next run must start a new one.
-  WINEPREFIX=$prefix wineserver -w
-fi
-
-"$run" "$prefix" "$@"
-status=$?
-# Wine's helper processes of this prefix are connected to the display: let them end
-# before the server goes.
-WINEPREFIX=$prefix wineserver -w
-exit "$status"
+# The prefix is locked, made on first use (with YAOHENG_WINE_DPI) and quiet again before
+# the server goes: Wine's helper processes are connected to the display.
+"$here/../../cmake/wine-prefix.sh" run "$prefix" wine "$@"
+exit $?

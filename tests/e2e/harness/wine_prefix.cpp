@@ -2,20 +2,35 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <vector>
+#include <fstream>
+#include <sstream>
 
 #include "harness/process.h"
-#include "harness/x_display.h"
 
 namespace yaoheng::e2e {
 namespace {
 
-constexpr char kWineDesktop[] = "yaoheng";
-constexpr char kWineMarlett[] = "/usr/share/wine/fonts/marlett.ttf";
+// The last lines of a log, for a failure's message.
+std::string Tail(const std::string& path, std::size_t max_chars = 4000) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string all = text.str();
+  if (all.size() > max_chars) all = "..." + all.substr(all.size() - max_chars);
+  return all;
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {
+  }, b{};
+  return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
 
 }  // namespace
 
@@ -30,76 +45,70 @@ std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std:
   std::unique_ptr<WinePrefix> prefix(new WinePrefix(path, locale));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  prefix->lock_fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const std::string lock = path + ".lock";
+  // A caller that holds the lock already (a release test around the whole install) hands
+  // its descriptor down; the lock of that open file is granted again at once.
+  if (const char* inherited = std::getenv("YAOHENG_WINE_LOCK_FD")) {
+    const int fd = std::atoi(inherited);
+    if (SameFile(fd, lock)) prefix->lock_fd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  }
+  if (prefix->lock_fd_ < 0)
+    prefix->lock_fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (prefix->lock_fd_ < 0 || flock(prefix->lock_fd_, LOCK_EX) != 0) {
     if (error != nullptr) *error = "cannot lock the Wine prefix " + path;
     return nullptr;
   }
-  if (!prefix->Prepare(log, dpi, error)) return nullptr;
+  if (!prefix->ReadEnvironment(log, error) || !prefix->Prepare(log, dpi, error)) return nullptr;
   return prefix;
 }
 
 WinePrefix::~WinePrefix() {
   if (lock_fd_ < 0) return;
-  if (!stopped_) StopServer("/dev/null");
-  close(lock_fd_);  // releases the lock
+  if (!stopped_ && !environment_.empty()) StopServer("/dev/null");
+  close(lock_fd_);  // releases the lock (unless a caller above still holds it)
 }
 
-std::map<std::string, std::string> WinePrefix::Environment() const {
-  return {{"WINEPREFIX", path_},
-          {"WINEDEBUG", "-all"},
-          // No installer dialogs for .NET or HTML support in a fresh prefix.
-          {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-          // Wine takes the ANSI code page (936 for zh_CN) and the fonts from the
-          // language, read from the tree's own copy of the locale.
-          // LC_ALL too: one inherited from the caller would overrule LANG.
-          {"LANG", locale_},
-          {"LC_ALL", locale_},
-          {"LOCPATH", YAOHENG_E2E_LOCALES}};
+std::map<std::string, std::string> WinePrefix::ScriptEnvironment() const {
+  return {{"YAOHENG_WINE_LANG", locale_}, {"YAOHENG_WINE_LOCALES", YAOHENG_E2E_LOCALES}};
+}
+
+bool WinePrefix::ReadEnvironment(const std::string& log, std::string* error) {
+  const std::string listing = log + ".env";
+  std::filesystem::remove(listing);
+  LaunchOptions env;
+  env.argv = {YAOHENG_WINE_PREFIX_SCRIPT, "env", path_};
+  env.environment = ScriptEnvironment();
+  env.output_file = listing;
+  std::string why;
+  if (RunToCompletion(env, std::chrono::seconds(30), &why).value_or(1) != 0) {
+    if (error != nullptr) *error = "cannot read the Wine environment: " + why;
+    return false;
+  }
+  std::ifstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) environment_[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return !environment_.empty();
 }
 
 bool WinePrefix::Prepare(const std::string& log, int dpi, std::string* error) {
-  // Started in a virtual desktop set in the registry, rather than through `explorer
-  // /desktop`, `wine` hands back the program's own exit status.
-  const std::string marker = path_ + "/yaoheng-desktop";
-  if (std::filesystem::exists(marker)) return true;
-  LaunchOptions setup;
-  setup.environment = Environment();
-  setup.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
-  setup.output_file = log;
-  const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
-  std::vector<std::vector<std::string>> steps = {
-      {"wineboot", "--init"},
-      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/d", kWineDesktop,
-       "/f"},
-      {"wine", "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v", kWineDesktop, "/d",
-       size, "/f"}};
-  if (dpi != 96) {
-    // Read when the next wineserver starts: the display's scale, as a user sets it.
-    steps.push_back({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
-                     "REG_DWORD", "/d", std::to_string(dpi), "/f"});
-  }
-  steps.push_back({"wineserver", "--wait"});
-  for (const std::vector<std::string>& step : steps) {
-    setup.argv = step;
-    const std::optional<int> status = RunToCompletion(setup, std::chrono::minutes(5), error);
-    if (!status.has_value()) return false;
-    if (*status != 0) {
-      if (error != nullptr) *error = step[0] + " " + step[1] + " failed (log: " + log + ")";
-      return false;
+  // Made as every other user of a prefix makes it, under the lock held here.
+  LaunchOptions make;
+  make.argv = {YAOHENG_WINE_PREFIX_SCRIPT, "make", path_};
+  make.environment = ScriptEnvironment();
+  make.environment["YAOHENG_WINE_DPI"] = std::to_string(dpi);
+  make.environment["YAOHENG_WINE_LOCK_FD"] = std::to_string(lock_fd_);
+  make.keep_open_fds = {lock_fd_};
+  make.output_file = log;
+  std::string why;
+  const std::optional<int> status = RunToCompletion(make, std::chrono::minutes(5), &why);
+  if (status != 0) {
+    if (error != nullptr) {
+      *error = "the Wine prefix " + path_ + " could not be made (" + why + "):\n" + Tail(log);
     }
-  }
-  // Wine draws its title bar's close box in Marlett, one of its own fonts (Debian's
-  // fonts-wine), which this Wine does not find where that package puts it: without it
-  // the box shows the letter "r". A font in the prefix's Fonts folder is found.
-  std::error_code ec;
-  std::filesystem::copy_file(kWineMarlett, path_ + "/drive_c/windows/Fonts/marlett.ttf",
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    if (error != nullptr) *error = std::string("cannot copy ") + kWineMarlett + ": " + ec.message();
     return false;
   }
-  if (std::FILE* done = std::fopen(marker.c_str(), "w")) std::fclose(done);
   return true;
 }
 
