@@ -22,18 +22,43 @@ await_speech() {
   done
 }
 
+here=$(cd "$(dirname "$0")" && pwd)
+# Another reader of the same user runs meanwhile (a stand-in process named orca, as a
+# person's own Orca or another tree's reader test would be): ours must start anyway and
+# must not be taken for one.
+mkdir -p "$HOME/other-reader"
+cp /bin/sleep "$HOME/other-reader/orca"
+"$HOME/other-reader/orca" 600 &
+other_pid=$!
 # Orca writes its transcript through a block buffer unless the file is a terminal: give
 # it one, which `script` copies to the transcript as each line comes.
-script -qfec "orca --debug-file /dev/tty" "$transcript" </dev/null >/dev/null 2>&1 &
+script -qfec "/usr/bin/python3 '$here/orca-own-name.py' --debug-file /dev/tty" "$transcript" \
+  </dev/null >/dev/null 2>&1 &
 orca_pid=$!
 # Orca may take its time to end on a plain kill: a few seconds, then for good.
 stop_orca() {
   kill "$orca_pid" 2>/dev/null
-  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || return; sleep 0.05; done
+  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.05; done
   kill -KILL "$orca_pid" 2>/dev/null
+  kill "$other_pid" 2>/dev/null
 }
 trap stop_orca EXIT
 await_speech "Screen reader on" || exit 1
+# What the stock Orca looks for when it starts is a process named orca: the stand-in is
+# one, and nothing this reader runs is.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child $(cat "/proc/$child/comm" 2>/dev/null)"
+    descendants "$child"
+  done
+}
+names=$(descendants "$orca_pid" | cut -d' ' -f2 | sort -u | tr '\n' ' ')
+if ! pgrep -x orca | grep -qx "$other_pid" || [[ " $names" == *" orca "* ]] ||
+  [[ " $names" != *" yaoheng-orca "* ]]; then
+  echo "orca_client: the reader runs as: $names; other readers would see: $(pgrep -x orca | tr '\n' ' ')" >&2
+  exit 1
+fi
 
 # No window manager: give the window the keyboard directly, again until Orca has seen the
 # window become active (it may be mapped only after it is first found).
