@@ -226,7 +226,8 @@ TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
   std::string error;
   ASSERT_TRUE(s().Paste(name, &error)) << error;
   ASSERT_TRUE(WaitUntil(seconds(30), [&] { return s().ReadNameBox().dark_columns > 100; }))
-      << "the pasted name does not show in the box";
+      << "the pasted name does not show in the box (display: "
+      << s().WriteDisplayState("display-state.txt") << ")";
   s().ClickButton();
   ASSERT_TRUE(PanelShows(ExpectRun(name).lines, seconds(60)));
   // The window still takes input: one more letter at the end, and a run for it.

@@ -332,6 +332,21 @@ bool ProgramSession::SaveScreenshot(const std::string& path, std::string* error)
   return WritePng(display_->CaptureScreen(), path, error);
 }
 
+std::string ProgramSession::WriteDisplayState(const std::string& name) const {
+  const std::string path = config_.work_dir + "/" + name;
+  LaunchOptions options;
+  options.argv = {"sh", "-c",
+                  "echo '== clients'; xlsclients -la; echo '== focus';"
+                  " xdotool getwindowfocus; xdotool getmouselocation;"
+                  " echo '== the clipboard offers'; timeout 10 xclip -o -selection clipboard -t"
+                  " TARGETS; echo '== root window'; xprop -root"};
+  options.environment["DISPLAY"] = server_->display_name();
+  options.output_file = path;
+  std::string ignored;
+  RunToCompletion(options, std::chrono::seconds(30), &ignored);
+  return path;
+}
+
 bool ProgramSession::SaveWindowShot(const std::string& path, std::string* error) const {
   return WritePng(display_->Capture(layout_.outer), path, error);
 }

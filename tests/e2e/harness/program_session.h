@@ -152,6 +152,10 @@ class ProgramSession {
 
   // A PNG of the whole screen.
   bool SaveScreenshot(const std::string& path, std::string* error) const;
+  // What else is on the display, for a failure that the pixels alone do not explain:
+  // its clients, the keyboard focus, what the clipboard offers, the root window's
+  // properties (an input method's or another session's). Gives the file written.
+  std::string WriteDisplayState(const std::string& name) const;
   // A PNG of the window only, frame included.
   bool SaveWindowShot(const std::string& path, std::string* error) const;
   // The session that is running now, if any (for screenshots of failing checks).
