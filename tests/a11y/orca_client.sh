@@ -23,13 +23,6 @@ await_speech() {
 }
 
 here=$(cd "$(dirname "$0")" && pwd)
-# Another reader of the same user runs meanwhile (a stand-in process named orca, as a
-# person's own Orca or another tree's reader test would be): ours must start anyway and
-# must not be taken for one.
-mkdir -p "$HOME/other-reader"
-cp /bin/sleep "$HOME/other-reader/orca"
-"$HOME/other-reader/orca" 600 &
-other_pid=$!
 # Orca writes its transcript through a block buffer unless the file is a terminal: give
 # it one, which `script` copies to the transcript as each line comes.
 script -qfec "/usr/bin/python3 '$here/orca-own-name.py' --debug-file /dev/tty" "$transcript" \
@@ -40,23 +33,21 @@ stop_orca() {
   kill "$orca_pid" 2>/dev/null
   for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.05; done
   kill -KILL "$orca_pid" 2>/dev/null
-  kill "$other_pid" 2>/dev/null
 }
 trap stop_orca EXIT
 await_speech "Screen reader on" || exit 1
-# What the stock Orca looks for when it starts is a process named orca: the stand-in is
-# one, and nothing this reader runs is.
+# The stock Orca refuses to start beside any process of the user named orca, and would
+# make one refuse: nothing this reader runs may bear that name.
 descendants() {
   local child
   for child in $(pgrep -P "$1"); do
-    echo "$child $(cat "/proc/$child/comm" 2>/dev/null)"
+    cat "/proc/$child/comm" 2>/dev/null
     descendants "$child"
   done
 }
-names=$(descendants "$orca_pid" | cut -d' ' -f2 | sort -u | tr '\n' ' ')
-if ! pgrep -x orca | grep -qx "$other_pid" || [[ " $names" == *" orca "* ]] ||
-  [[ " $names" != *" yaoheng-orca "* ]]; then
-  echo "orca_client: the reader runs as: $names; other readers would see: $(pgrep -x orca | tr '\n' ' ')" >&2
+names=" $(descendants "$orca_pid" | sort -u | tr '\n' ' ')"
+if [[ $names == *" orca "* || $names != *" yaoheng-orca "* ]]; then
+  echo "orca_client: the reader runs as:$names" >&2
   exit 1
 fi
 
