@@ -214,9 +214,8 @@ bool ProgramSession::LocateWindow(std::string* error) {
   });
   if (!program_.Running()) {
     if (error != nullptr) {
-      *error = std::string("the program ended before its window was shown, status ") +
-               std::to_string(program_.exit_status().value_or(-1)) + " (log: " + config_.work_dir +
-               "/program.log)";
+      *error = "the program ended before its window was shown, " + program_.DescribeExit() +
+               " (log: " + config_.work_dir + "/program.log)";
     }
     return false;
   }

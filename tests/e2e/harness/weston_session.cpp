@@ -150,8 +150,8 @@ std::unique_ptr<WestonSession> WestonSession::Launch(const WestonConfig& config,
     if (error != nullptr) {
       *error = session->program_.Running()
                    ? std::string("no painted window appeared on weston's screen")
-                   : "the program ended before its window was shown, status " +
-                         std::to_string(session->program_.exit_status().value_or(-1));
+                   : "the program ended before its window was shown, " +
+                         session->program_.DescribeExit();
       *error += " (log: " + config.work_dir + "/program.log)";
     }
     session->SaveScreenshot(config.work_dir + "/launch-failure.png", nullptr);
