@@ -213,7 +213,11 @@ bool WestonSession::StartWeston(std::string* error) {
     return !pixel.empty() && pixel.At(0, 0) == kWestonBackground;
   });
   if (!up || !weston_.Running()) {
-    if (error != nullptr) *error = "weston did not come up (log: " + options.output_file + ")";
+    if (error != nullptr) {
+      *error = std::string("weston did not come up: ") +
+               (weston_.Running() ? "still starting at the deadline" : weston_.DescribeExit()) +
+               " (log: " + options.output_file + ")";
+    }
     return false;
   }
   return true;

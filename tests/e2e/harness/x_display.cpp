@@ -50,7 +50,11 @@ std::unique_ptr<XServer> XServer::Start(const std::string& log_file, std::string
   close(fds[0]);
   while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
   if (number.empty()) {
-    if (error != nullptr) *error = "Xvfb did not report a display (log: " + log_file + ")";
+    if (error != nullptr) {
+      *error = std::string("Xvfb did not report a display: ") +
+               (process->Running() ? "still starting at the deadline" : process->DescribeExit()) +
+               " (log: " + log_file + ")";
+    }
     return nullptr;
   }
   std::unique_ptr<XServer> server(new XServer());
