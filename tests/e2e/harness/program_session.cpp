@@ -3,7 +3,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 namespace yaoheng::e2e {
@@ -230,6 +232,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
     return false;
   }
   main_window_ = found->window;
+  window_shown_ = Clock::now();
   layout_.panel = place->panel;
   layout_.client = place->client;
   layout_.outer = found->rect;
@@ -292,10 +295,26 @@ void ProgramSession::ClickCloseBox() {
   }
 }
 
+namespace {
+
+// How many selection requests xclip (-verbose) has served: it says which one it waits
+// for next, the first once it owns the selection. -1 before that.
+int ServedSelectionRequests(const std::string& log) {
+  std::ifstream in(log);
+  int served = -1;
+  const std::string waiting = "Waiting for selection request number ";
+  for (std::string line; std::getline(in, line);) {
+    const auto at = line.find(waiting);
+    if (at != std::string::npos)
+      served = std::max(served, std::atoi(line.c_str() + at + waiting.size()) - 1);
+  }
+  return served;
+}
+
+}  // namespace
+
 bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
   used_ = true;
-  // xclip owns the clipboard and serves it from a child it forks into the background;
-  // that child stays in the group started here, which ends with the session.
   const std::string file = config_.work_dir + "/clipboard.txt";
   if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
     std::fwrite(utf8.data(), 1, utf8.size(), out);
@@ -304,17 +323,40 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
     if (error != nullptr) *error = "cannot write " + file;
     return false;
   }
+  // xclip owns the clipboard and serves it in the foreground (-verbose), saying each
+  // request it has served; it ends with the session, or when the next paste takes the
+  // clipboard from it.
+  const std::string log = config_.work_dir + "/xclip.log";
+  std::filesystem::remove(log);
   LaunchOptions options;
-  options.argv = {"xclip", "-selection", "clipboard", "-in", file};
+  options.argv = {"xclip", "-verbose", "-selection", "clipboard", "-in", file};
   options.environment["DISPLAY"] = server_->display_name();
-  options.output_file = config_.work_dir + "/xclip.log";
+  options.output_file = log;
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
   if (!child.has_value()) return false;
   clipboard_ = std::move(*child);
-  if (!clipboard_.WaitForExit(std::chrono::seconds(20)).has_value() ||
-      !WaitUntil(std::chrono::seconds(20), [&] { return display_->ClipboardOwned(); })) {
-    if (error != nullptr) *error = "xclip did not take the clipboard";
+  if (!WaitUntil(std::chrono::seconds(20),
+                 [&] { return ServedSelectionRequests(log) >= 0 && display_->ClipboardOwned(); })) {
+    if (error != nullptr) *error = "xclip did not take the clipboard (log: " + log + ")";
     return false;
+  }
+  if (config_.front_end == FrontEnd::kWine) {
+    // Wine keeps its own copy of the X clipboard and refreshes it at most every two
+    // seconds (its SELECTION_UPDATE_DELAY): a Ctrl+V within two seconds of the last
+    // refresh (the desktop's start, or the previous paste) pastes that older copy,
+    // nothing or the previous name, without asking xclip. A person copies, then pastes;
+    // here the key waits out the interval, and the paste must then ask xclip.
+    const Clock::time_point due = std::max(wine_clipboard_read_, window_shown_) + kWineRefresh;
+    while (Clock::now() < due) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    display_->PressKey(XK_v, {.control = true});
+    wine_clipboard_read_ = Clock::now();
+    if (!WaitUntil(std::chrono::seconds(30), [&] { return ServedSelectionRequests(log) >= 1; })) {
+      if (error != nullptr) {
+        *error = "Wine pasted without asking xclip for the text (log: " + log + ")";
+      }
+      return false;
+    }
+    return true;
   }
   display_->PressKey(XK_v, {.control = true});
   return true;

@@ -177,6 +177,10 @@ class ProgramSession {
   Window main_window_ = 0;
   WindowLayout layout_;
   bool used_ = false;
+  // Wine reads the X clipboard anew at most this often; a paste waits for it.
+  static constexpr Clock::duration kWineRefresh = std::chrono::milliseconds(2500);
+  Clock::time_point window_shown_{};
+  Clock::time_point wine_clipboard_read_{};
 };
 
 // Time the harness allows, generous enough for a loaded machine.
