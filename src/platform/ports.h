@@ -1,6 +1,6 @@
 // The operations the platform-neutral layers need from a platform, as small abstract
-// interfaces. A front end (win32/, qt/) implements them; tests/support implements them
-// headlessly. No platform header may be included here.
+// interfaces. A front end (win32/, qt/, web/) implements them; tests/support implements
+// them headlessly. No platform header may be included here.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +58,16 @@ class DrawingSurface {
   virtual void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) = 0;
 };
 
-// Keys that the window's pre-translation looks at; everything else is kOther.
-enum class Key { kTab, kEscape, kEnter, kF1, kSpace, kOther };
+// Keys that the window's pre-translation looks at; everything else is kOther. The values
+// are fixed: the page sends them as numbers.
+enum class Key : std::int32_t {
+  kOther = 0,
+  kTab = 1,
+  kEscape = 2,
+  kEnter = 3,
+  kF1 = 4,
+  kSpace = 5
+};
 
 struct Modifiers {
   bool shift = false;
@@ -117,6 +125,11 @@ class WindowSystem {
   virtual DrawingSurface& Surface(UnitId panel) = 0;
   // Destroys whatever windows still exist, without raising events.
   virtual void DestroyAll() = 0;
+  // What a key verdict does (ApplyKeyVerdict, key_press.h). Gives `unit` the keyboard
+  // focus, as Tab (Shift+Tab when `backwards`) would; nothing if it does not exist.
+  virtual void FocusUnit(UnitId unit, bool backwards) = 0;
+  // The main window gets a close request, as from its close box.
+  virtual void RequestClose() = 0;
 };
 
 // The event queue of the user-interface thread.

@@ -10,8 +10,28 @@
 #include <QTest>
 
 #include "front_end_fixture.h"
+#include "support/key_cases.h"
 
 namespace yaoheng::qt_test {
+
+// The Qt key of a key of the table.
+int QtKeyOf(platform::Key key) {
+  switch (key) {
+    case platform::Key::kTab:
+      return Qt::Key_Tab;
+    case platform::Key::kEscape:
+      return Qt::Key_Escape;
+    case platform::Key::kEnter:
+      return Qt::Key_Return;
+    case platform::Key::kF1:
+      return Qt::Key_F1;
+    case platform::Key::kSpace:
+      return Qt::Key_Space;
+    case platform::Key::kOther:
+      break;
+  }
+  return Qt::Key_F2;  // a key that types nothing
+}
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -167,33 +187,22 @@ class MainWindowTest : public QObject {
     const uint button = ui::kButtonId;
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
-    QTest::newRow("Tab from the box")
-        << edit << int(Qt::Key_Tab) << none << button << false << false;
-    QTest::newRow("Tab from the button")
-        << button << int(Qt::Key_Tab) << none << edit << false << false;
-    QTest::newRow("Shift+Tab from the box")
-        << edit << int(Qt::Key_Tab) << shift << button << false << false;
-    QTest::newRow("Shift+Tab from the button")
-        << button << int(Qt::Key_Tab) << shift << edit << false << false;
+    // The key table's cases, as Qt's keys.
+    for (const testing::KeyCase& c : testing::KeyTableCases()) {
+      int qt_modifiers = Qt::NoModifier;
+      if (c.modifiers.shift) qt_modifiers |= Qt::ShiftModifier;
+      if (c.modifiers.ctrl) qt_modifiers |= Qt::ControlModifier;
+      if (c.modifiers.alt) qt_modifiers |= Qt::AltModifier;
+      QTest::newRow(c.name) << uint(c.focused) << QtKeyOf(c.key) << qt_modifiers
+                            << uint(c.FocusAfter()) << c.Clicks() << (c.FocusAfter() == 0);
+    }
+    // Qt's own ways of sending them, and keys a Qt control would take that these do not.
     QTest::newRow("Backtab from the button")
         << button << int(Qt::Key_Backtab) << shift << edit << false << false;
-    QTest::newRow("Ctrl+Tab goes to the box")
-        << edit << int(Qt::Key_Tab) << int(Qt::ControlModifier) << edit << false << false;
-    QTest::newRow("Alt+Tab goes to the box")
-        << edit << int(Qt::Key_Tab) << int(Qt::AltModifier) << edit << false << false;
-    QTest::newRow("Enter in the box")
-        << edit << int(Qt::Key_Return) << none << edit << false << false;
-    QTest::newRow("Enter on the button")
-        << button << int(Qt::Key_Return) << none << button << false << false;
     QTest::newRow("keypad Enter on the button")
         << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << button << false << false;
-    QTest::newRow("space on the button")
-        << button << int(Qt::Key_Space) << none << button << true << false;
     QTest::newRow("space in the box")
         << edit << int(Qt::Key_Space) << none << edit << false << false;
-    QTest::newRow("F1 in the box") << edit << int(Qt::Key_F1) << none << edit << false << false;
-    QTest::newRow("F1 on the button")
-        << button << int(Qt::Key_F1) << none << button << false << false;
     QTest::newRow("Left on the button")
         << button << int(Qt::Key_Left) << none << button << false << false;
     QTest::newRow("Right on the button")
@@ -204,14 +213,6 @@ class MainWindowTest : public QObject {
         << button << int(Qt::Key_Down) << none << button << false << false;
     QTest::newRow("Up in the box") << edit << int(Qt::Key_Up) << none << edit << false << false;
     QTest::newRow("Down in the box") << edit << int(Qt::Key_Down) << none << edit << false << false;
-    QTest::newRow("Escape in the box")
-        << edit << int(Qt::Key_Escape) << none << 0u << false << true;
-    QTest::newRow("Escape on the button")
-        << button << int(Qt::Key_Escape) << none << 0u << false << true;
-    QTest::newRow("Shift+Escape goes to the button")
-        << button << int(Qt::Key_Escape) << shift << button << false << false;
-    QTest::newRow("Alt+Escape goes to the box")
-        << edit << int(Qt::Key_Escape) << int(Qt::AltModifier) << edit << false << false;
   }
 
   void keys() {

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "platform/codec.h"
+#include "platform/key_press.h"
 #include "ui/main_window.h"
 
 namespace yaoheng::testing {
@@ -85,6 +86,11 @@ void HeadlessWindows::DestroyAll() {
   panel_.exists = false;
 }
 
+void HeadlessWindows::FocusUnit(platform::UnitId unit, bool) {
+  log_.Add("focus " + Hex(unit));
+  focused = unit;
+}
+
 void HeadlessWindows::Close() {
   if (!exists_) return;
   log_.Add("window destroyed");
@@ -144,26 +150,15 @@ void ScriptedQueue::Handle(const UserAction& action) {
           [&](const KeyPress& press) {
             const platform::KeyVerdict verdict =
                 windows_.events->PreTranslateKey(windows_.focused, press.key, press.modifiers);
-            using Action = platform::KeyVerdict::Action;
-            switch (verdict.action) {
-              case Action::kMoveFocus:
-                log_.Add("focus " + Hex(verdict.focus_target));
-                windows_.focused = verdict.focus_target;
-                break;
-              case Action::kClose:
-                windows_.Close();
-                break;
-              case Action::kConsume:
+            if (platform::ApplyKeyVerdict(verdict, windows_, press.modifiers)) {
+              if (verdict.action == platform::KeyVerdict::Action::kConsume) {
                 log_.Add("key consumed");
-                break;
-              case Action::kPass:
-                // A push button clicks on the space bar.
-                if (press.key == platform::Key::kSpace && windows_.focused == ui::kButtonId) {
-                  windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
-                } else {
-                  log_.Add("key to control");
-                }
-                break;
+              }
+            } else if (press.key == platform::Key::kSpace && windows_.focused == ui::kButtonId) {
+              // A push button clicks on the space bar.
+              windows_.events->RaiseEvent(ui::kButtonId, platform::EventKind::kClick);
+            } else {
+              log_.Add("key to control");
             }
           },
       },

@@ -85,6 +85,8 @@ class HeadlessWindows final : public platform::WindowSystem {
   std::u16string ReadEditText(platform::UnitId edit_box) const override;
   platform::DrawingSurface& Surface(platform::UnitId panel) override;
   void DestroyAll() override;
+  void FocusUnit(platform::UnitId unit, bool backwards) override;
+  void RequestClose() override { Close(); }
 
   // What the user does to the window.
   void Close();  // the close box: the window and its controls are destroyed at once

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/key_cases.h"
+
 namespace yaoheng::ui {
 namespace {
 
-using platform::Key;
 using platform::KeyVerdict;
 using Action = platform::KeyVerdict::Action;
 
@@ -32,9 +33,9 @@ TEST(MainWindowDescription, HoldsTheWindowAndItsControlsInStoredOrder) {
     const platform::ControlDescription& c = window.controls[i];
     EXPECT_EQ(c.name, expected[i].name);
     EXPECT_EQ(c.id, expected[i].id);
-    EXPECT_EQ((std::array{c.left, c.top, c.width, c.height}),
-              (std::array{expected[i].left, expected[i].top, expected[i].width,
-                          expected[i].height}));
+    EXPECT_EQ(
+        (std::array{c.left, c.top, c.width, c.height}),
+        (std::array{expected[i].left, expected[i].top, expected[i].width, expected[i].height}));
     EXPECT_EQ(c.tab_stop, expected[i].tab_stop);
     EXPECT_EQ(c.tab_index, 0);
     EXPECT_TRUE(c.visible && c.enabled);
@@ -84,47 +85,20 @@ TEST(FocusOrder, TabIndexAscendingAndLaterStoredFirst) {
   EXPECT_EQ(FocusOrder(MainWindowDescription()),
             (std::vector<platform::UnitId>{kEditBoxId, kButtonId}));
   platform::WindowDescription window = MainWindowDescription();
-  window.controls[0].tab_index = 1;  // 按钮1 now after everything with index 0
+  window.controls[0].tab_index = 1;    // 按钮1 now after everything with index 0
   window.controls[2].tab_stop = true;  // 透明标签1 joins
-  EXPECT_EQ(FocusOrder(window),
-            (std::vector<platform::UnitId>{kEditBoxId, kLabelId, kButtonId}));
+  EXPECT_EQ(FocusOrder(window), (std::vector<platform::UnitId>{kEditBoxId, kLabelId, kButtonId}));
   window.controls[3].enabled = false;
   EXPECT_EQ(FocusOrder(window), (std::vector<platform::UnitId>{kLabelId, kButtonId}));
 }
 
 TEST(KeyTable, ExactModifiersOnly) {
-  const platform::Modifiers none{}, shift{true, false, false}, ctrl{false, true, false},
-      alt{false, false, true}, ctrl_shift{true, true, false}, alt_shift{true, false, true};
-  struct Case {
-    platform::UnitId focused;
-    Key key;
-    platform::Modifiers modifiers;
-    Action action;
-    platform::UnitId target;
-  } cases[] = {
-      {kEditBoxId, Key::kTab, none, Action::kMoveFocus, kButtonId},
-      {kButtonId, Key::kTab, none, Action::kMoveFocus, kEditBoxId},
-      {kEditBoxId, Key::kTab, shift, Action::kMoveFocus, kButtonId},
-      {kButtonId, Key::kTab, shift, Action::kMoveFocus, kEditBoxId},
-      {kEditBoxId, Key::kTab, ctrl, Action::kPass, 0},
-      {kEditBoxId, Key::kTab, ctrl_shift, Action::kPass, 0},
-      {kEditBoxId, Key::kTab, alt, Action::kPass, 0},
-      {kButtonId, Key::kTab, alt_shift, Action::kPass, 0},
-      {kEditBoxId, Key::kEscape, none, Action::kClose, 0},
-      {kButtonId, Key::kEscape, none, Action::kClose, 0},
-      {kEditBoxId, Key::kEscape, shift, Action::kPass, 0},
-      {kEditBoxId, Key::kEnter, none, Action::kConsume, 0},
-      {kButtonId, Key::kEnter, none, Action::kConsume, 0},
-      {kButtonId, Key::kEnter, alt, Action::kPass, 0},
-      {kEditBoxId, Key::kF1, none, Action::kConsume, 0},
-      {kButtonId, Key::kSpace, none, Action::kPass, 0},  // the button clicks by itself
-      {kEditBoxId, Key::kOther, none, Action::kPass, 0},
-  };
-  for (const Case& c : cases) {
-    const KeyVerdict verdict = PreTranslateKey(MainWindowDescription(), c.focused, c.key, c.modifiers);
-    EXPECT_EQ(verdict.action, c.action) << static_cast<int>(c.key) << " from " << std::hex << c.focused;
+  for (const testing::KeyCase& c : testing::KeyTableCases()) {
+    const KeyVerdict verdict =
+        PreTranslateKey(MainWindowDescription(), c.focused, c.key, c.modifiers);
+    EXPECT_EQ(verdict.action, c.action) << c.name;
     if (c.action == Action::kMoveFocus) {
-      EXPECT_EQ(verdict.focus_target, c.target);
+      EXPECT_EQ(verdict.focus_target, c.target) << c.name;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "event_queue_win32.h"
 #include "main_window_fixture.h"
 #include "platform/ports.h"
+#include "support/key_cases.h"
 #include "ui/main_window.h"
 #include "window_system_win32.h"
 
@@ -527,22 +528,33 @@ void ReleaseModifiers() {
   SetKeyboardState(state);
 }
 
+// The virtual key of a key of the table.
+UINT VirtualKeyOf(Key key) {
+  switch (key) {
+    case Key::kTab:
+      return VK_TAB;
+    case Key::kEscape:
+      return VK_ESCAPE;
+    case Key::kEnter:
+      return VK_RETURN;
+    case Key::kF1:
+      return VK_F1;
+    case Key::kSpace:
+      return VK_SPACE;
+    case Key::kOther:
+      break;
+  }
+  return VK_F2;  // a key that types nothing
+}
+
 TEST(MainWindowKeysTest, KeysFollowTheWindowsTable) {
-  const KeyCase cases[] = {
-      {"Tab", kEditBoxId, VK_TAB, false, false, false, kButtonId, 0},
-      {"Tab wraps", kButtonId, VK_TAB, false, false, false, kEditBoxId, 0},
-      {"Shift+Tab", kEditBoxId, VK_TAB, true, false, false, kButtonId, 0},
-      {"Shift+Tab wraps", kButtonId, VK_TAB, true, false, false, kEditBoxId, 0},
-      {"Ctrl+Tab is the control's", kEditBoxId, VK_TAB, false, true, false, kEditBoxId, 0},
-      {"Escape in the edit box", kEditBoxId, VK_ESCAPE, false, false, false, 0, 0},
-      {"Escape on the button", kButtonId, VK_ESCAPE, false, false, false, 0, 0},
-      {"Shift+Escape is the control's", kEditBoxId, VK_ESCAPE, true, false, false, kEditBoxId, 0},
-      {"Alt+F4 closes", kEditBoxId, VK_F4, false, false, true, 0, 0},
-      {"Enter in the edit box", kEditBoxId, VK_RETURN, false, false, false, kEditBoxId, 0},
-      {"Enter on the button", kButtonId, VK_RETURN, false, false, false, kButtonId, 0},
-      {"F1", kButtonId, VK_F1, false, false, false, kButtonId, 0},
-      {"space on the button", kButtonId, VK_SPACE, false, false, false, kButtonId, 1},
-  };
+  std::vector<KeyCase> cases;
+  for (const testing::KeyCase& c : testing::KeyTableCases()) {
+    cases.push_back({c.name, c.focused, VirtualKeyOf(c.key), c.modifiers.shift, c.modifiers.ctrl,
+                     c.modifiers.alt, c.FocusAfter(), c.Clicks() ? 1u : 0u});
+  }
+  // The system's own keys, outside the table.
+  cases.push_back({"Alt+F4 closes", kEditBoxId, VK_F4, false, false, true, 0, 0});
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     WindowSystemWin32 windows(GetModuleHandleW(nullptr));

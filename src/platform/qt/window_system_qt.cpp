@@ -21,6 +21,7 @@
 
 #include "accessibility_qt.h"
 #include "name_box_qt.h"
+#include "platform/key_press.h"
 #include "qt_convert.h"
 
 namespace yaoheng::platform::qt {
@@ -521,21 +522,17 @@ bool WindowSystemQt::PreTranslateKey(QWidget* receiver, const QKeyEvent& key) {
     const ShellCall call(*this);
     verdict = events_->PreTranslateKey(UnitOf(receiver), which, modifiers);
   }
-  switch (verdict.action) {
-    case KeyVerdict::Action::kPass:
-      return false;
-    case KeyVerdict::Action::kConsume:
-      return true;
-    case KeyVerdict::Action::kMoveFocus:
-      if (QWidget* target = Control(verdict.focus_target)) {
-        target->setFocus(modifiers.shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-      }
-      return true;
-    case KeyVerdict::Action::kClose:
-      if (window_ != nullptr && !destroyed_) window_->close();
-      return true;
+  return ApplyKeyVerdict(verdict, *this, modifiers);
+}
+
+void WindowSystemQt::FocusUnit(UnitId unit, bool backwards) {
+  if (QWidget* target = Control(unit)) {
+    target->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
   }
-  return true;
+}
+
+void WindowSystemQt::RequestClose() {
+  if (window_ != nullptr && !destroyed_) window_->close();
 }
 
 UnitId WindowSystemQt::UnitOf(const QWidget* widget) const {

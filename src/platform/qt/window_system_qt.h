@@ -31,6 +31,8 @@ class WindowSystemQt final : public WindowSystem {
   std::u16string ReadEditText(UnitId edit_box) const override;
   DrawingSurface& Surface(UnitId panel) override;
   void DestroyAll() override;
+  void FocusUnit(UnitId unit, bool backwards) override;
+  void RequestClose() override;
 
   // The top-level widget while MainWindow exists, else nullptr.
   QWidget* window() const;

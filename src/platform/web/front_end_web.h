@@ -45,6 +45,8 @@ class WindowSystemWeb final : public WindowSystem {
   std::u16string ReadEditText(UnitId edit_box) const override;
   DrawingSurface& Surface(UnitId panel) override { return surfaces_[panel]; }
   void DestroyAll() override;
+  void FocusUnit(UnitId unit, bool backwards) override;
+  void RequestClose() override;
 
   // Handles one event taken from the page's queue (fields as yh_take_event gives them).
   void Dispatch(const std::int32_t* fields);

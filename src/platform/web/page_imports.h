@@ -61,12 +61,9 @@ namespace yaoheng::platform::web {
 enum class PageEvent : std::int32_t {
   kNone = 0,
   kClick = 1,    // unit
-  kKey = 2,      // focused unit, PageKey, shift, ctrl, alt
+  kKey = 2,      // focused unit, platform::Key, shift, ctrl, alt
   kClose = 3,    // the close box
   kRepaint = 4,  // panel unit, left, top, right, bottom
 };
-
-// Keys in a kKey event.
-enum class PageKey : std::int32_t { kTab = 1, kEscape = 2, kEnter = 3, kF1 = 4 };
 
 }  // namespace yaoheng::platform::web

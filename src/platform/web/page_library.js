@@ -18,8 +18,9 @@ var YaohengPage = {
     noticeOpen: false,
     // UnitType values of platform/description.h.
     kEditBox: 1, kTransLabel: 2, kDrawPanel: 3, kButton: 4,
-    // PageEvent and PageKey values of page_imports.h.
+    // PageEvent values of page_imports.h.
     kClickEvent: 1, kKeyEvent: 2, kCloseEvent: 3, kRepaintEvent: 4,
+    // The keys held back for the program's key table, as platform::Key values (ports.h).
     kKeys: {Tab: 1, Escape: 2, Enter: 3, F1: 4},
     // The frame the stored outer size was measured with.
     kBorder: 3, kTitleBar: 23,

@@ -3,6 +3,7 @@
 #include "front_end_web.h"
 #include "page_imports.h"
 #include "platform/codec.h"
+#include "platform/key_press.h"
 
 namespace yaoheng::platform::web {
 namespace {
@@ -130,35 +131,20 @@ void WindowSystemWeb::Dispatch(const std::int32_t* fields) {
 }
 
 void WindowSystemWeb::OnKey(UnitId focused, std::int32_t key, Modifiers modifiers) {
-  Key which = Key::kOther;
-  switch (static_cast<PageKey>(key)) {
-    case PageKey::kTab:
-      which = Key::kTab;
-      break;
-    case PageKey::kEscape:
-      which = Key::kEscape;
-      break;
-    case PageKey::kEnter:
-      which = Key::kEnter;
-      break;
-    case PageKey::kF1:
-      which = Key::kF1;
-      break;
-  }
-  const KeyVerdict verdict = events_->PreTranslateKey(focused, which, modifiers);
-  switch (verdict.action) {
-    case KeyVerdict::Action::kMoveFocus:
-      if (Exists(verdict.focus_target)) yh_focus(verdict.focus_target);
-      break;
-    case KeyVerdict::Action::kClose:
-      Destroy(true);
-      break;
-    case KeyVerdict::Action::kPass:
-    case KeyVerdict::Action::kConsume:
-      // The page held these keys back from the browser; what a single-line box or a
-      // push button does with them is nothing.
-      break;
-  }
+  // The page sends Key values; anything else is no key of the table.
+  const Key which =
+      key >= static_cast<std::int32_t>(Key::kOther) && key <= static_cast<std::int32_t>(Key::kSpace)
+          ? static_cast<Key>(key)
+          : Key::kOther;
+  // The page held the table's keys back from the browser; what a single-line box or a
+  // push button does with them when they pass is nothing.
+  ApplyKeyVerdict(events_->PreTranslateKey(focused, which, modifiers), *this, modifiers);
 }
+
+void WindowSystemWeb::FocusUnit(UnitId unit, bool) {
+  if (Exists(unit)) yh_focus(unit);
+}
+
+void WindowSystemWeb::RequestClose() { Destroy(true); }
 
 }  // namespace yaoheng::platform::web

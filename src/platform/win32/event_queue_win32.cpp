@@ -1,5 +1,7 @@
 #include "event_queue_win32.h"
 
+#include "platform/key_press.h"
+
 namespace yaoheng::platform::win32 {
 namespace {
 
@@ -54,25 +56,7 @@ bool EventQueueWin32::PreTranslate(const MSG& message) {
       KeyDown(VK_MENU) || (message.message == WM_SYSKEYDOWN && (message.lParam & (1 << 29)) != 0);
   const KeyVerdict verdict = events->PreTranslateKey(windows_.UnitOf(GetFocus()),
                                                      KeyFromVirtualKey(message.wParam), modifiers);
-
-  switch (verdict.action) {
-    case KeyVerdict::Action::kPass:
-      return false;
-    case KeyVerdict::Action::kConsume:
-      return true;
-    case KeyVerdict::Action::kMoveFocus:
-      if (const HWND target = windows_.HandleOf(verdict.focus_target); target != nullptr) {
-        SetFocus(target);
-      }
-      return true;
-    case KeyVerdict::Action::kClose:
-      // No closing handler is bound: the default WM_CLOSE destroys the window at once.
-      if (const HWND window = windows_.main_window(); window != nullptr) {
-        SendMessageW(window, WM_CLOSE, 0, 0);
-      }
-      return true;
-  }
-  return false;
+  return ApplyKeyVerdict(verdict, windows_, modifiers);
 }
 
 void EventQueueWin32::PostQuit(int code) { PostQuitMessage(code); }

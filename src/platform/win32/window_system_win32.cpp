@@ -506,6 +506,15 @@ HWND WindowSystemWin32::HandleOf(UnitId unit) const {
   return control != nullptr ? control->handle : nullptr;
 }
 
+void WindowSystemWin32::FocusUnit(UnitId unit, bool) {
+  if (const HWND target = HandleOf(unit); target != nullptr) SetFocus(target);
+}
+
+void WindowSystemWin32::RequestClose() {
+  // No closing handler is bound: the default WM_CLOSE destroys the window at once.
+  if (main_window_ != nullptr) SendMessageW(main_window_, WM_CLOSE, 0, 0);
+}
+
 WindowSystemWin32::Control* WindowSystemWin32::FindControl(HWND window) const {
   if (window == nullptr) return nullptr;
   for (const auto& control : controls_) {

@@ -30,6 +30,8 @@ class WindowSystemWin32 final : public WindowSystem {
   std::u16string ReadEditText(UnitId edit_box) const override;
   DrawingSurface& Surface(UnitId panel) override;
   void DestroyAll() override;
+  void FocusUnit(UnitId unit, bool backwards) override;
+  void RequestClose() override;
 
   // What the message loop's keyboard pre-translation needs.
   // Whether `window` is MainWindow or one of its controls.
