@@ -27,16 +27,6 @@ class CounterRaise {
   std::int32_t& counter_;
 };
 
-ui::DrawPanel::Settings PanelSettings(const platform::ControlDescription& control) {
-  ui::DrawPanel::Settings settings;
-  settings.back_colour = control.back_colour;
-  settings.text_colour = control.text_colour;
-  settings.text_back_colour = control.text_back_colour;
-  settings.font = control.font;
-  settings.auto_redraw = control.auto_redraw;
-  return settings;
-}
-
 }  // namespace
 
 void ProgramInitHook() {}
@@ -92,7 +82,7 @@ void Shell::LoadWindowDescription() {
   const platform::ControlDescription* panel = ui::FindControl(*description_, ui::kPanelId);
   if (panel == nullptr) ReportFatalError(texts::kErrorDescriptionUnreadable, 0);
   panel_ = std::make_unique<ui::DrawPanel>(
-      platform_.windows.Surface(ui::kPanelId), PanelSettings(*panel),
+      platform_.windows.Surface(ui::kPanelId), ui::DrawPanel::Settings::Of(*panel),
       [this](std::string_view message) { ReportFatalError(message, 0); });
 }
 

@@ -64,7 +64,9 @@ struct ControlDescription {
   Colour back_colour = kDefaultColour;       // kDefaultColour: the platform's
   Colour text_back_colour = kDefaultColour;  // kDefaultColour: none
   FontSetting font;
-  bool auto_redraw = false;  // panels only
+  // Panels only. The panel holds no copy of what it drew and repaints BackColor (off);
+  // no panel of this program asks for a copy, and none is built.
+  bool auto_redraw = false;
   // For screen readers: the control whose caption labels this one (0: none), and the
   // name a reader gives it when that is not its caption (empty: its caption).
   UnitId labelled_by = 0;

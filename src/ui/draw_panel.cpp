@@ -55,9 +55,13 @@ void DrawPanel::WriteTextLine(std::string_view text) {
     if (!piece.empty()) {
       const platform::Size extent = surface_.MeasureText(piece);
       h = extent.height;
-      surface_.DrawTextAt({x, y}, piece, settings_.text_colour);
-      // Only what shows can be read: a line wholly outside the panel is not kept.
+      // Only what shows is painted behind or can be read: a line wholly outside the
+      // panel is not kept.
       const platform::Rect box = Intersect({x, y, x + extent.width, y + h}, client);
+      if (settings_.text_back_colour != platform::kDefaultColour && !IsEmpty(box)) {
+        surface_.FillRect(box, settings_.text_back_colour);
+      }
+      surface_.DrawTextAt({x, y}, piece, settings_.text_colour);
       if (!IsEmpty(box)) {
         shown_.push_back({std::string(piece), box});
         ++added;

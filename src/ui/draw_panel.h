@@ -14,12 +14,16 @@ namespace yaoheng::ui {
 
 class DrawPanel {
  public:
+  // The panel's font is the surface's: the front end makes it from the description.
   struct Settings {
     platform::Colour back_colour = 0x00000000;
     platform::Colour text_colour = 0x00000000;
-    platform::Colour text_back_colour = platform::kDefaultColour;  // none
-    platform::FontSetting font;  // none: the platform's default user-interface font
-    bool auto_redraw = false;
+    // Painted behind each piece's extent before its glyphs; kDefaultColour: nothing.
+    platform::Colour text_back_colour = platform::kDefaultColour;
+
+    static Settings Of(const platform::ControlDescription& panel) {
+      return {panel.back_colour, panel.text_colour, panel.text_back_colour};
+    }
   };
 
   // Called when an operation finds the native control gone, with the message of the

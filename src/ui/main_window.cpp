@@ -120,30 +120,39 @@ std::vector<platform::UnitId> FocusOrder(const platform::WindowDescription& wind
   return order;
 }
 
+namespace {
+
+// The verdict of a key that moves the focus one step along the focus order.
+KeyVerdict StepFocus(const platform::WindowDescription& window, platform::UnitId focused,
+                     bool backwards) {
+  const std::vector<platform::UnitId> order = FocusOrder(window);
+  if (order.empty()) return {KeyVerdict::Action::kConsume, 0};
+  const auto it = std::find(order.begin(), order.end(), focused);
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+  std::ptrdiff_t next = 0;
+  if (it == order.end()) {
+    next = backwards ? n - 1 : 0;
+  } else {
+    const std::ptrdiff_t at = it - order.begin();
+    next = backwards ? (at + n - 1) % n : (at + 1) % n;
+  }
+  return {KeyVerdict::Action::kMoveFocus, order[static_cast<std::size_t>(next)]};
+}
+
+}  // namespace
+
 KeyVerdict PreTranslateKey(const platform::WindowDescription& window, platform::UnitId focused,
                            Key key, platform::Modifiers modifiers) {
   const bool none = !modifiers.shift && !modifiers.ctrl && !modifiers.alt;
   const bool shift_only = modifiers.shift && !modifiers.ctrl && !modifiers.alt;
-  if (key == Key::kTab && (none || shift_only)) {
-    const std::vector<platform::UnitId> order = FocusOrder(window);
-    if (order.empty()) return {KeyVerdict::Action::kConsume, 0};
-    const auto it = std::find(order.begin(), order.end(), focused);
-    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-    std::ptrdiff_t next = 0;
-    if (it == order.end()) {
-      next = none ? 0 : n - 1;
-    } else {
-      const std::ptrdiff_t at = it - order.begin();
-      next = none ? (at + 1) % n : (at + n - 1) % n;
-    }
-    return {KeyVerdict::Action::kMoveFocus, order[static_cast<std::size_t>(next)]};
-  }
+  if (key == Key::kTab && (none || shift_only)) return StepFocus(window, focused, shift_only);
   if (!none) return {};
   switch (key) {
     case Key::kEscape:
       return {window.close_on_escape ? KeyVerdict::Action::kClose : KeyVerdict::Action::kPass, 0};
     case Key::kEnter:
-      // Enter neither moves the focus nor clicks a button: 按钮1 is no default button.
+      // Enter clicks no button either way: 按钮1 is no default button.
+      if (window.enter_moves_focus) return StepFocus(window, focused, false);
       return {KeyVerdict::Action::kConsume, 0};
     case Key::kF1:
       return {window.f1_opens_help ? KeyVerdict::Action::kPass : KeyVerdict::Action::kConsume, 0};

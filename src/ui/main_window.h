@@ -10,10 +10,10 @@
 namespace yaoheng::ui {
 
 inline constexpr platform::UnitId kMainWindowId = 0x52010001;
-inline constexpr platform::UnitId kEditBoxId = 0x16010002;    // 编辑框1
-inline constexpr platform::UnitId kLabelId = 0x16010003;      // 透明标签1
-inline constexpr platform::UnitId kPanelId = 0x16010004;      // 画板1
-inline constexpr platform::UnitId kButtonId = 0x16010005;     // 按钮1
+inline constexpr platform::UnitId kEditBoxId = 0x16010002;  // 编辑框1
+inline constexpr platform::UnitId kLabelId = 0x16010003;    // 透明标签1
+inline constexpr platform::UnitId kPanelId = 0x16010004;    // 画板1
+inline constexpr platform::UnitId kButtonId = 0x16010005;   // 按钮1
 
 // The stored description of MainWindow, its four controls and its event bindings.
 const platform::WindowDescription& MainWindowDescription();

@@ -28,14 +28,7 @@ namespace yaoheng::qt_test {
 using platform::UnitId;
 
 inline ui::DrawPanel::Settings PanelSettings() {
-  const platform::ControlDescription& stored =
-      *ui::FindControl(ui::MainWindowDescription(), ui::kPanelId);
-  ui::DrawPanel::Settings settings;
-  settings.back_colour = stored.back_colour;
-  settings.text_colour = stored.text_colour;
-  settings.text_back_colour = stored.text_back_colour;
-  settings.font = stored.font;
-  return settings;
+  return ui::DrawPanel::Settings::Of(*ui::FindControl(ui::MainWindowDescription(), ui::kPanelId));
 }
 
 // A control's rectangle in the client area, as the stored description places it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +88,29 @@ TEST_F(DrawPanelTest, TextColorAppliesToLaterLinesOnly) {
             (std::vector<std::string>{"text 0,0 0000FF00 a @1000", "text 0,14 000000FF b @1000"}));
 }
 
+TEST_F(DrawPanelTest, ATextBackgroundFillsEachPiecesExtentBeforeItsGlyphs) {
+  DrawPanel::Settings settings;
+  settings.text_colour = 0x00FFFFFF;
+  settings.text_back_colour = 0x00FF0000;
+  DrawPanel backed(surface(), settings, [](std::string_view) {});
+  // Glyphs 6 pixels wide, lines 12 high; the empty piece between the two breaks paints
+  // nothing.
+  backed.WriteTextLine("ab\r\rc");
+  for (int i = 0; i < 4; ++i) backed.WriteTextLine("x");  // at 42, 56, 70 and 84
+  backed.WriteTextLine("x");                              // at 98, below the panel
+  const std::vector<std::string> fills = platform.Only({"fill "});
+  EXPECT_EQ(fills, (std::vector<std::string>{
+                       "fill 0,0,12,12 00FF0000 @1000", "fill 0,28,6,40 00FF0000 @1000",
+                       "fill 0,42,6,54 00FF0000 @1000", "fill 0,56,6,68 00FF0000 @1000",
+                       "fill 0,70,6,82 00FF0000 @1000", "fill 0,84,6,88 00FF0000 @1000"}));
+  // Each fill comes right before the glyphs it lies behind.
+  const auto& log = platform.log.entries;
+  const auto first = std::find(log.begin(), log.end(), "fill 0,0,12,12 00FF0000 @1000");
+  ASSERT_NE(first, log.end());
+  ASSERT_NE(first + 1, log.end());
+  EXPECT_EQ(*(first + 1), "text 0,0 00FFFFFF ab @1000");
+}
+
 TEST_F(DrawPanelTest, RepaintFillsTheClippedAreaAndKeepsTheTextPosition) {
   panel.WriteTextLine("a");
   platform.log.entries.clear();
@@ -111,9 +135,9 @@ TEST_F(DrawPanelTest, ReadableLinesAreThePiecesThatShowInTheOrderDrawn) {
     std::vector<std::string> readable;
   } cases[] = {
       {{"ab", "cd"}, {"ab", "cd"}},
-      {{"ab\r\ncd"}, {"ab", "cd"}},                    // one text, two lines
+      {{"ab\r\ncd"}, {"ab", "cd"}},                  // one text, two lines
       {{"ab\r\n", "", "\r\n", "cd"}, {"ab", "cd"}},  // nothing drawn, nothing to read
-      {{"1", "2", "3", "4", "5", "6", "7", "8"},      // the eighth starts below the panel
+      {{"1", "2", "3", "4", "5", "6", "7", "8"},     // the eighth starts below the panel
        {"1", "2", "3", "4", "5", "6", "7"}},
   };
   for (const Case& c : cases) {
@@ -136,12 +160,25 @@ TEST_F(DrawPanelTest, WhatErasesALineTakesItFromTheReadableText) {
   } cases[] = {
       {"clear", [](DrawPanel& p) { p.Clear(); }, {}},
       {"size change", [](DrawPanel& p) { p.SizeChanged(); }, {}},
-      {"whole repaint", [](DrawPanel& p) { p.Repaint({-5, -5, 500, 500}); }, {}},
-      {"repaint over the middle line", [](DrawPanel& p) { p.Repaint({10, 20, 11, 21}); },
+      {"whole repaint",
+       [](DrawPanel& p) {
+         p.Repaint({-5, -5, 500, 500});
+       },
+       {}},
+      {"repaint over the middle line",
+       [](DrawPanel& p) {
+         p.Repaint({10, 20, 11, 21});
+       },
        {"aa", "cc"}},
-      {"repaint of the gaps only", [](DrawPanel& p) { p.Repaint({0, 12, 408, 14}); },
+      {"repaint of the gaps only",
+       [](DrawPanel& p) {
+         p.Repaint({0, 12, 408, 14});
+       },
        {"aa", "bb", "cc"}},
-      {"repaint beside the lines", [](DrawPanel& p) { p.Repaint({12, 0, 408, 88}); },
+      {"repaint beside the lines",
+       [](DrawPanel& p) {
+         p.Repaint({12, 0, 408, 88});
+       },
        {"aa", "bb", "cc"}},
   };
   for (const Case& c : cases) {

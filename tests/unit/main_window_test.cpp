@@ -103,5 +103,32 @@ TEST(KeyTable, ExactModifiersOnly) {
   }
 }
 
+TEST(KeyTable, TheWindowsSettingsDecideEscapeEnterAndF1) {
+  platform::WindowDescription window = MainWindowDescription();
+  window.close_on_escape = false;
+  window.enter_moves_focus = true;
+  window.f1_opens_help = true;
+  const platform::Modifiers none{}, shift{true, false, false};
+  struct Case {
+    platform::UnitId focused;
+    platform::Key key;
+    platform::Modifiers modifiers;
+    Action action;
+    platform::UnitId target;
+  } cases[] = {
+      {kEditBoxId, platform::Key::kEscape, none, Action::kPass, 0},
+      {kEditBoxId, platform::Key::kEnter, none, Action::kMoveFocus, kButtonId},
+      {kButtonId, platform::Key::kEnter, none, Action::kMoveFocus, kEditBoxId},
+      {kButtonId, platform::Key::kEnter, shift, Action::kPass, 0},
+      {kEditBoxId, platform::Key::kF1, none, Action::kPass, 0},
+  };
+  for (const Case& c : cases) {
+    const KeyVerdict verdict = PreTranslateKey(window, c.focused, c.key, c.modifiers);
+    EXPECT_EQ(verdict.action, c.action)
+        << static_cast<int>(c.key) << " from " << std::hex << c.focused;
+    EXPECT_EQ(verdict.focus_target, c.target) << static_cast<int>(c.key);
+  }
+}
+
 }  // namespace
 }  // namespace yaoheng::ui
