@@ -1,7 +1,7 @@
 // The web program in a real headless Chromium, driven as a person uses it: real key and
 // mouse input through the browser, the panel read back from the canvas's pixels, the
 // page's own elements for focus, the live region, the end screen and the notice.
-//   node page_test.js PAGE_DIR LINUX_SCORES CHROMIUM OUTPUT_DIR
+//   node page_test.js PAGE_DIR LINUX_SCORES CHROMIUM OUTPUT_DIR KEY_CASES
 'use strict';
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
@@ -11,7 +11,9 @@ const {after, before, describe, it} = require('node:test');
 const puppeteer = require('puppeteer-core');
 const {serve} = require('../../tools/serve-web.js');
 
-const [pageDir, linuxScores, chromium, outputDir] = process.argv.slice(2);
+const [pageDir, linuxScores, chromium, outputDir, keyCasesFile] = process.argv.slice(2);
+// The key table's cases (tests/support/key_cases.h), as the browser's keys.
+const kKeyCases = JSON.parse(fs.readFileSync(keyCasesFile, 'utf8'));
 
 // Colours as the core writes them, 0x00BBGGRR.
 const kGreen = 0x0000FF00;
@@ -390,6 +392,33 @@ describe('the web program', {concurrency: 1}, () => {
       assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value), 'x y');
       const lines = await waitForLines(page, 4);
       assert.equal(lines[1], kScorePrefix + '11');
+    });
+  });
+
+  it('carries out every case of the key table, pressed as the browser\'s keys', async () => {
+    // The cases that leave the window and start nothing share one page; a case that
+    // closes the window or starts a run has one of its own.
+    const shared = await openPage();
+    await checked(shared, 'key-cases', async () => {
+      for (const c of kKeyCases) {
+        const page = c.closes || c.clicks ? await openPage() : shared;
+        await page.focus(`#${c.focused}`);
+        for (const key of c.modifiers) await page.keyboard.down(key);
+        await page.keyboard.press(c.key);
+        for (const key of c.modifiers.slice().reverse()) await page.keyboard.up(key);
+        if (c.closes) {
+          assert.equal(await exitStatus(page), '0', c.name);
+        } else if (c.clicks) {
+          assert.deepEqual((await waitForLines(page, 1)).slice(0, 1), [kFirstLine], c.name);
+          assert.equal(await focusedId(page), c.focusAfter, c.name);
+        } else {
+          assert.equal(await focusedId(page), c.focusAfter, c.name);
+          assert.deepEqual(await liveLines(page), [], c.name);
+          assert.equal(await page.$eval(`#${kEdit}`, (e) => e.value), '', c.name);
+        }
+        if (page !== shared) await page.close();
+      }
+      assert.equal(await shared.evaluate(() => window.__probe.errors.length), 0);
     });
   });
 
