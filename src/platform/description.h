@@ -45,7 +45,14 @@ struct LogFont {
 // pitch the default pitch; the other fields are used as stored.
 using FontSetting = std::optional<LogFont>;
 
-enum class UnitType { kWindow, kEditBox, kTransLabel, kDrawPanel, kButton };
+// The values are fixed: the page takes them as numbers.
+enum class UnitType : std::int32_t {
+  kWindow = 0,
+  kEditBox = 1,
+  kTransLabel = 2,
+  kDrawPanel = 3,
+  kButton = 4,
+};
 
 struct ControlDescription {
   UnitType type = UnitType::kButton;
@@ -85,6 +92,11 @@ struct WindowDescription {
   std::u16string title;  // u"曜衡匣"
   int outer_width = 0;
   int outer_height = 0;
+  // The frame the outer size was measured with: its border on each side and the title
+  // bar's height. A front end that draws its own frame, or is told none by the system,
+  // fits the client area inside the outer size with it.
+  int frame_border = 0;
+  int frame_title_bar = 0;
   Colour background = 0;
   bool close_on_escape = true;
   bool enter_moves_focus = false;

@@ -36,6 +36,8 @@ platform::WindowDescription BuildDescription() {
   window.title = u"曜衡匣";
   window.outer_width = 414;
   window.outer_height = 222;
+  window.frame_border = 3;
+  window.frame_title_bar = 23;
   window.background = 0x00C0C0C0;
 
   ControlDescription button;

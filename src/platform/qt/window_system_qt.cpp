@@ -27,12 +27,6 @@
 namespace yaoheng::platform::qt {
 namespace {
 
-// The frame the window's stored outer size was measured with: 3 pixels on each side
-// and a title bar 23 pixels high. Where the window manager tells nothing of its frame,
-// the client area gets what this frame leaves inside the outer size.
-constexpr int kNominalBorder = 3;
-constexpr int kNominalTitleBar = 23;
-
 // A panel paints only what its surface tells it to, never a background of its own.
 class PanelWidget final : public QWidget {
  public:
@@ -104,12 +98,15 @@ class LabelWidget final : public QLabel {
 // asks at once for the normal state, and takes its fixed size back.
 class MainWindowWidget final : public QWidget {
  public:
-  MainWindowWidget(WindowSystemQt& owner, QSize outer, bool always_on_top)
+  // `nominal`: the frame the stored outer size was measured with. Where the window
+  // manager tells nothing of its frame, the client area gets what it leaves inside.
+  MainWindowWidget(WindowSystemQt& owner, QSize outer, QMargins nominal, bool always_on_top)
       : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                              (always_on_top ? Qt::WindowStaysOnTopHint : Qt::Widget)),
         owner_(owner),
         outer_(outer),
+        nominal_(nominal),
         maximum_obeyed_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     Place(QMargins());
   }
@@ -190,8 +187,8 @@ class MainWindowWidget final : public QWidget {
   void Place(const QMargins& frame) {
     QSize outer;
     if (frame.isNull()) {
-      client_ = QSize(outer_.width() - 2 * kNominalBorder,
-                      outer_.height() - kNominalTitleBar - 2 * kNominalBorder);
+      client_ = QSize(outer_.width() - nominal_.left() - nominal_.right(),
+                      outer_.height() - nominal_.top() - nominal_.bottom());
       outer = client_;
     } else {
       client_ = QSize(outer_.width() - frame.left() - frame.right(),
@@ -263,6 +260,7 @@ class MainWindowWidget final : public QWidget {
 
   WindowSystemQt& owner_;
   QSize outer_;
+  QMargins nominal_;
   QSize client_;
   QMargins fitted_frame_;
   // The window system's configured size wins over the window's own maximum.
@@ -285,8 +283,11 @@ bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, Wind
   if (window_ != nullptr || destroyed_) return false;
   events_ = &events;
 
-  auto* window = new MainWindowWidget(
-      *this, QSize(description.outer_width, description.outer_height), description.always_on_top);
+  const int border = description.frame_border;
+  auto* window =
+      new MainWindowWidget(*this, QSize(description.outer_width, description.outer_height),
+                           QMargins(border, border + description.frame_title_bar, border, border),
+                           description.always_on_top);
   window_ = window;
   window_unit_ = description.id;
   window->setObjectName(ToQString(description.name));

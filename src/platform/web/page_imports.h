@@ -6,18 +6,40 @@
 
 #include <cstdint>
 
+// One control of the window as the page builds it. Only 32-bit fields, so that the page
+// reads it as 32-bit integers at the indices page_vocabulary_gen writes for it (the
+// module's addresses are 32-bit); texts are addresses of UTF-16 units and their lengths.
+struct PageControl {
+  std::int32_t kind;  // UnitType
+  std::uint32_t id;
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t width;
+  std::int32_t height;
+  std::uint32_t caption;
+  std::int32_t caption_length;
+  std::uint32_t text_colour;
+  std::uint32_t back_colour;  // kDefaultColour: the platform's
+  std::int32_t font_height;   // 0: the default user-interface font
+  std::int32_t font_weight;
+  std::int32_t italic;
+  std::int32_t underline;
+  std::int32_t strike_out;
+  std::uint32_t face;
+  std::int32_t face_length;
+  std::int32_t stacking;      // 1 is the bottom
+  std::uint32_t labelled_by;  // the unit whose caption names this one for readers; 0: none
+};
+
 extern "C" {
 
-// The window box, hidden, with its title bar; false if the page cannot hold it.
+// The window box, hidden, with its title bar and the frame its outer size was measured
+// with; false if the page cannot hold it.
 int yh_create_window(std::uint32_t id, const char16_t* title, int title_length, int outer_width,
-                     int outer_height, std::uint32_t background);
-// One control of the window, hidden, at its rectangle in the client area. `kind` is the
-// UnitType; font_height 0 is the default user-interface font.
-int yh_create_control(int kind, std::uint32_t id, int left, int top, int width, int height,
-                      const char16_t* caption, int caption_length, std::uint32_t text_colour,
-                      std::uint32_t back_colour, int font_height, int font_weight, int italic,
-                      int underline, int strike_out, const char16_t* face, int face_length,
-                      int stacking);
+                     int outer_height, std::uint32_t background, int frame_border,
+                     int frame_title_bar);
+// One control of the window, hidden, at its rectangle in the client area.
+int yh_create_control(const PageControl* control);
 // Shows the controls and the window, and gives `focus` the keyboard focus.
 void yh_show_window(std::uint32_t focus);
 void yh_remove_window();

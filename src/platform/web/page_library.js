@@ -3,6 +3,7 @@
 // never call into the module: they append to YH.queue and, if the module is waiting in
 // yh_wait, wake it.
 var YaohengPage = {
+  $YH__deps: ['$YHV'],
   $YH: {
     queue: [],
     wake: null,       // the module's wake-up while it waits in yh_wait
@@ -11,19 +12,16 @@ var YaohengPage = {
     client: null,
     elements: {},     // control elements by unit
     kinds: {},        // UnitType by unit
+    labels: {},       // by unit: the unit whose caption names it for readers
     panels: {},       // {canvas, context, ratio, live} by unit
     windowUnit: 0,
     focusUnit: 0,     // the first control of the focus order
     lastFocused: null,
     noticeOpen: false,
-    // UnitType values of platform/description.h.
-    kEditBox: 1, kTransLabel: 2, kDrawPanel: 3, kButton: 4,
-    // PageEvent values of page_imports.h.
-    kClickEvent: 1, kKeyEvent: 2, kCloseEvent: 3, kRepaintEvent: 4,
-    // The keys held back for the program's key table, as platform::Key values (ports.h).
-    kKeys: {Tab: 1, Escape: 2, Enter: 3, F1: 4},
-    // The frame the stored outer size was measured with.
-    kBorder: 3, kTitleBar: 23,
+    // The frame the stored outer size was measured with, as the module gives it. The
+    // numbers and words shared with the module are YHV's (page_vocabulary.js, written
+    // at build time from the module's headers and src/ui/texts.txt).
+    border: 0, titleBar: 0,
     // The platform's default user-interface font, and its faces for Chinese text.
     kFaces: '"Microsoft YaHei UI", "Microsoft YaHei", "PingFang SC", "Noto Sans CJK SC", ' +
             '"WenQuanYi Micro Hei", system-ui, sans-serif',
@@ -81,7 +79,7 @@ var YaohengPage = {
     place: function(left, top, whole) {
       var view = YH.viewport();
       var width = YH.box.offsetWidth * YH.scale;
-      var bar = (whole ? YH.box.offsetHeight : YH.kTitleBar + YH.kBorder) * YH.scale;
+      var bar = (whole ? YH.box.offsetHeight : YH.titleBar + YH.border) * YH.scale;
       left = Math.min(Math.max(0, Math.round(left)), Math.max(0, Math.floor(view.width - width)));
       top = Math.min(Math.max(0, Math.round(top)), Math.max(0, Math.floor(view.height - bar)));
       YH.box.style.left = left + 'px';
@@ -112,7 +110,7 @@ var YaohengPage = {
       for (var unit in YH.panels) {
         if (YH.box && YH.fitCanvas(+unit)) {
           var p = YH.panels[unit];
-          YH.push([YH.kRepaintEvent, +unit, 0, 0, p.width, p.height]);
+          YH.push([YHV.kRepaintEvent, +unit, 0, 0, p.width, p.height]);
         }
       }
     },
@@ -192,7 +190,7 @@ var YaohengPage = {
     // title bar, controls and the panel's own bitmap.
     picture: function() {
       var box = YH.box, ratio = window.devicePixelRatio || 1;
-      var width = box.offsetWidth, height = box.offsetHeight, b = YH.kBorder;
+      var width = box.offsetWidth, height = box.offsetHeight, b = YH.border;
       var canvas = document.createElement('canvas');
       canvas.width = Math.round(width * ratio);
       canvas.height = Math.round(height * ratio);
@@ -211,8 +209,8 @@ var YaohengPage = {
       gradient.addColorStop(0, '#0a246a');
       gradient.addColorStop(1, '#3a6ea5');
       g.fillStyle = gradient;
-      g.fillRect(b, b, width - 2 * b, YH.kTitleBar);
-      var middle = b + YH.kTitleBar / 2;
+      g.fillRect(b, b, width - 2 * b, YH.titleBar);
+      var middle = b + YH.titleBar / 2;
       var icon = bar.querySelector('.icon');
       if (icon.complete && icon.naturalWidth) g.drawImage(icon, b + 2, middle - 8, 16, 16);
       var caption = bar.querySelector('.title');
@@ -239,26 +237,26 @@ var YaohengPage = {
         g.beginPath();
         g.rect(x, y, w, h);
         g.clip();
-        if (kind === YH.kDrawPanel) {
+        if (kind === YHV.kDrawPanel) {
           g.drawImage(e, x, y, w, h);
         } else {
-          if (kind === YH.kEditBox) {
+          if (kind === YHV.kEditBox) {
             g.fillStyle = style.backgroundColor;
             g.fillRect(x, y, w, h);
             g.strokeStyle = 'black';
             g.strokeRect(x + 0.5, y + 0.5, w - 1, h - 1);
-          } else if (kind === YH.kButton) {
+          } else if (kind === YHV.kButton) {
             YH.bevel(g, x, y, w, h, style.backgroundColor);
           }
           g.font = style.font;
           g.fillStyle = style.color;
           g.textBaseline = 'middle';
-          var text = kind === YH.kEditBox ? e.value : e.textContent;
-          if (kind === YH.kButton) {
+          var text = kind === YHV.kEditBox ? e.value : e.textContent;
+          if (kind === YHV.kButton) {
             g.textAlign = 'center';
             g.fillText(text, x + w / 2, y + h / 2);
           } else {
-            g.fillText(text, x + (kind === YH.kEditBox ? 4 : 0), y + h / 2);
+            g.fillText(text, x + (kind === YHV.kEditBox ? 4 : 0), y + h / 2);
           }
         }
         g.restore();
@@ -305,11 +303,11 @@ var YaohengPage = {
     },
     onKeyDown: function(event) {
       if (!YH.box || YH.noticeOpen || event.isComposing || event.keyCode === 229) return;
-      var key = YH.kKeys[event.key];
+      var key = YHV.kKeys[event.key];
       if (!key) return;
       // The window's keys go to the program's key table, not to the browser.
       event.preventDefault();
-      YH.push([YH.kKeyEvent, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
+      YH.push([YHV.kKeyEvent, YH.unitOf(document.activeElement), key, event.shiftKey ? 1 : 0,
                event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0]);
     },
     // A text input can hold no line break: the browser turns those of a pasted text into
@@ -349,7 +347,7 @@ var YaohengPage = {
       var target = event.target;
       for (var unit in YH.elements) {
         var kind = YH.kinds[unit];
-        if ((kind === YH.kEditBox || kind === YH.kButton) && YH.elements[unit].contains(target)) {
+        if ((kind === YHV.kEditBox || kind === YHV.kButton) && YH.elements[unit].contains(target)) {
           return;
         }
       }
@@ -358,9 +356,12 @@ var YaohengPage = {
   },
 
   yh_create_window__deps: ['$YH'],
-  yh_create_window: function(id, title, titleLength, outerWidth, outerHeight, background) {
+  yh_create_window: function(id, title, titleLength, outerWidth, outerHeight, background,
+                             frameBorder, frameTitleBar) {
     var root = document.getElementById('yaoheng');
     if (!root) return 0;
+    YH.border = frameBorder;
+    YH.titleBar = frameTitleBar;
     var box = document.createElement('div');
     box.className = 'window';
     box.setAttribute('role', 'group');
@@ -370,7 +371,7 @@ var YaohengPage = {
     var titleText = YH.text(title, titleLength);
     var bar = document.createElement('div');
     bar.className = 'title-bar';
-    bar.style.height = YH.kTitleBar + 'px';
+    bar.style.height = YH.titleBar + 'px';
     var icon = document.createElement('img');
     icon.className = 'icon';
     icon.alt = '';
@@ -383,9 +384,9 @@ var YaohengPage = {
     var close = document.createElement('div');
     close.className = 'close-box';
     close.setAttribute('role', 'button');
-    close.setAttribute('aria-label', '关闭');
-    close.title = '关闭';
-    close.addEventListener('click', function() { YH.push([YH.kCloseEvent]); });
+    close.setAttribute('aria-label', YHV.kTexts.closeBox);
+    close.title = YHV.kTexts.closeBox;
+    close.addEventListener('click', function() { YH.push([YHV.kCloseEvent]); });
     bar.append(icon, caption, close);
     // Dragging the title bar moves the window, on whole pixels.
     bar.addEventListener('pointerdown', function(event) {
@@ -404,11 +405,11 @@ var YaohengPage = {
     var client = document.createElement('div');
     client.className = 'client';
     // Inside the box's 3-pixel border, below the title bar.
-    box.style.borderWidth = YH.kBorder + 'px';
+    box.style.borderWidth = YH.border + 'px';
     client.style.left = '0px';
-    client.style.top = YH.kTitleBar + 'px';
-    client.style.width = (outerWidth - 2 * YH.kBorder) + 'px';
-    client.style.height = (outerHeight - 2 * YH.kBorder - YH.kTitleBar) + 'px';
+    client.style.top = YH.titleBar + 'px';
+    client.style.width = (outerWidth - 2 * YH.border) + 'px';
+    client.style.height = (outerHeight - 2 * YH.border - YH.titleBar) + 'px';
     client.style.background = YH.colour(background);
     box.setAttribute('aria-labelledby', caption.id);
     box.append(bar, client);
@@ -443,16 +444,21 @@ var YaohengPage = {
   },
 
   yh_create_control__deps: ['$YH'],
-  yh_create_control: function(kind, id, left, top, width, height, caption, captionLength,
-                              textColour, backColour, fontHeight, fontWeight, italic, underline,
-                              strikeOut, face, faceLength, stacking) {
+  yh_create_control: function(control) {
+    var f = HEAP32.subarray(control >> 2, (control >> 2) + YHV.kControlFields), c = YHV.kControl;
+    var kind = f[c.kind], id = f[c.id] >>> 0, left = f[c.left], top = f[c.top];
+    var width = f[c.width], height = f[c.height], textColour = f[c.text_colour] >>> 0;
+    var backColour = f[c.back_colour] >>> 0, underline = f[c.underline];
+    var strikeOut = f[c.strike_out], stacking = f[c.stacking], labelledBy = f[c.labelled_by] >>> 0;
+    var caption = f[c.caption], captionLength = f[c.caption_length];
+    var fontHeight = f[c.font_height], fontWeight = f[c.font_weight], italic = f[c.italic];
+    var face = f[c.face], faceLength = f[c.face_length];
     if (!YH.client) return 0;
     var text = YH.text(caption, captionLength);
     var font = YH.fontOf(fontHeight, fontWeight, italic, YH.text(face, faceLength));
-    var kDefault = 0xFF000000;
     var element;
     switch (kind) {
-      case YH.kEditBox:
+      case YHV.kEditBox:
         element = document.createElement('input');
         element.type = 'text';
         element.value = text;
@@ -463,15 +469,15 @@ var YaohengPage = {
         element.setAttribute('autocorrect', 'off');
         element.addEventListener('paste', YH.onPaste);
         element.style.color = YH.colour(textColour);
-        element.style.background = backColour >>> 0 === kDefault ? 'white' : YH.colour(backColour);
+        element.style.background = backColour === YHV.kDefaultColour ? 'white' : YH.colour(backColour);
         break;
-      case YH.kTransLabel:
+      case YHV.kTransLabel:
         element = document.createElement('span');
         element.className = 'label';
         element.textContent = text;
         element.style.color = YH.colour(textColour);
         break;
-      case YH.kDrawPanel:
+      case YHV.kDrawPanel:
         element = document.createElement('canvas');
         element.className = 'panel';
         element.setAttribute('aria-hidden', 'true');
@@ -483,11 +489,11 @@ var YaohengPage = {
                          telling: 0, untold: []};
         YH.client.appendChild(live);
         break;
-      case YH.kButton:
+      case YHV.kButton:
         element = document.createElement('button');
         element.type = 'button';
         element.textContent = text;
-        element.addEventListener('click', function() { YH.push([YH.kClickEvent, id]); });
+        element.addEventListener('click', function() { YH.push([YHV.kClickEvent, id]); });
         break;
       default:
         return 0;
@@ -505,15 +511,15 @@ var YaohengPage = {
     YH.elements[id] = element;
     YH.kinds[id] = kind;
     YH.client.appendChild(element);
-    if (kind === YH.kDrawPanel) YH.fitCanvas(id);
-    // The label names the edit box for assistive technology; it is no <label>, whose
-    // click would move the focus.
-    var label = null, edit = null;
-    for (var unit in YH.elements) {
-      if (YH.kinds[unit] === YH.kTransLabel) label = YH.elements[unit];
-      if (YH.kinds[unit] === YH.kEditBox) edit = YH.elements[unit];
+    if (kind === YHV.kDrawPanel) YH.fitCanvas(id);
+    // The control whose caption names this one for assistive technology, as the
+    // description links them; no <label>, whose click would move the focus. The controls
+    // are built in any order: the link is made when the second of the two comes.
+    if (labelledBy) YH.labels[id] = labelledBy;
+    for (var named in YH.labels) {
+      var by = YH.elements[YH.labels[named]];
+      if (YH.elements[named] && by) YH.elements[named].setAttribute('aria-labelledby', by.id);
     }
-    if (label && edit) edit.setAttribute('aria-labelledby', label.id);
     return 1;
   },
 
@@ -525,14 +531,14 @@ var YaohengPage = {
     YH.layout();
     var linked = YH.linkedName();
     for (var edit in YH.elements) {
-      if (linked !== null && YH.kinds[edit] === YH.kEditBox) YH.elements[edit].value = linked;
+      if (linked !== null && YH.kinds[edit] === YHV.kEditBox) YH.elements[edit].value = linked;
     }
     YH.focusUnit = focus;
     if (YH.elements[focus]) YH.elements[focus].focus();
     YH.watchRatio();
     // The panel's first paint.
     for (var panel in YH.panels) {
-      YH.queue.push([YH.kRepaintEvent, +panel, 0, 0, YH.panels[panel].width,
+      YH.queue.push([YHV.kRepaintEvent, +panel, 0, 0, YH.panels[panel].width,
                      YH.panels[panel].height]);
     }
     document.body.dataset.state = 'running';
@@ -549,6 +555,7 @@ var YaohengPage = {
     YH.client = null;
     YH.elements = {};
     YH.kinds = {};
+    YH.labels = {};
     YH.panels = {};
     YH.lastFocused = null;
     document.body.dataset.state = 'closed';
@@ -668,7 +675,7 @@ var YaohengPage = {
       var form = document.createElement('form');
       form.method = 'dialog';
       var ok = document.createElement('button');
-      ok.textContent = 'OK';
+      ok.textContent = YHV.kTexts.noticeButton;
       ok.value = 'ok';
       form.appendChild(ok);
       dialog.append(heading, content, form);
@@ -694,17 +701,17 @@ var YaohengPage = {
     // while its <output> was a live region too.
     var line = document.createElement('p');
     line.id = 'ended-line';
-    line.textContent = document.title + ' 已结束';
+    line.textContent = document.title + ' ' + YHV.kTexts.ended;
     var code = document.createElement('p');
     code.id = 'ended-status';
-    code.textContent = '退出状态：';
+    code.textContent = YHV.kTexts.exitStatus;
     var value = document.createElement('span');
     value.className = 'exit-status';
     value.textContent = String(status);
     code.appendChild(value);
     var again = document.createElement('button');
     again.type = 'button';
-    again.textContent = '重新开始';
+    again.textContent = YHV.kTexts.restart;
     again.setAttribute('aria-describedby', 'ended-line ended-status');
     again.addEventListener('click', function() { location.reload(); });
     ended.append(line, code, again);

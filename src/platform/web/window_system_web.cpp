@@ -10,6 +10,12 @@ namespace {
 
 int Length(std::u16string_view text) { return static_cast<int>(text.size()); }
 
+// The page reads addresses as 32-bit integers.
+static_assert(sizeof(void*) == sizeof(std::uint32_t));
+std::uint32_t Address(const void* data) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(data));
+}
+
 }  // namespace
 
 // --- CanvasSurface --------------------------------------------------------------------
@@ -46,8 +52,8 @@ bool WindowSystemWeb::CreateMainWindow(const WindowDescription& description, Win
   if (created_) return false;
   events_ = &events;
   if (!yh_create_window(description.id, description.title.data(), Length(description.title),
-                        description.outer_width, description.outer_height,
-                        description.background)) {
+                        description.outer_width, description.outer_height, description.background,
+                        description.frame_border, description.frame_title_bar)) {
     return false;
   }
   created_ = true;
@@ -58,13 +64,28 @@ bool WindowSystemWeb::CreateMainWindow(const WindowDescription& description, Win
     const ControlDescription& control = controls[i];
     const LogFont none;
     const LogFont& font = control.font ? *control.font : none;
-    const int stacking = static_cast<int>(controls.size() - i);
-    if (!yh_create_control(static_cast<int>(control.type), control.id, control.left, control.top,
-                           control.width, control.height, control.caption.data(),
-                           Length(control.caption), control.text_colour, control.back_colour,
-                           control.font ? font.height : 0, font.weight, font.italic, font.underline,
-                           font.strike_out, font.face_name.data(), Length(font.face_name),
-                           stacking)) {
+    const PageControl page{
+        static_cast<std::int32_t>(control.type),
+        control.id,
+        control.left,
+        control.top,
+        control.width,
+        control.height,
+        Address(control.caption.data()),
+        Length(control.caption),
+        control.text_colour,
+        control.back_colour,
+        control.font ? font.height : 0,
+        font.weight,
+        font.italic,
+        font.underline,
+        font.strike_out,
+        Address(font.face_name.data()),
+        Length(font.face_name),
+        static_cast<std::int32_t>(controls.size() - i),
+        control.labelled_by,
+    };
+    if (!yh_create_control(&page)) {
       yh_remove_window();
       created_ = false;
       controls_.clear();
