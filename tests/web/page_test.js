@@ -305,10 +305,13 @@ describe('the web program', {concurrency: 1}, () => {
                       height: label.height + 4};
       const inside = {x: button.x + 5, y: button.y + 5, width: button.width - 10,
                       height: button.height - 10};
+      // Within the viewport: a capture beyond it resizes the viewport to 1 x 1 and back for
+      // a moment, which the page answers by scaling the window, and the panel goes black.
+      const shot = (clip) => page.screenshot({clip, captureBeyondViewport: false});
       const controls = [
-        ...ocrLines(await page.screenshot({clip: around}), 'label', 'binarised', [6, 11]),
-        ...ocrLines(await page.screenshot({clip: inside}), 'button', 'grey', [6, 11])];
-      const lines = ocrLines(await page.screenshot({clip: panel}), 'panel', 'brightest', [6]);
+        ...ocrLines(await shot(around), 'label', 'binarised', [6, 11]),
+        ...ocrLines(await shot(inside), 'button', 'grey', [6, 11])];
+      const lines = ocrLines(await shot(panel), 'panel', 'brightest', [6]);
       const transcript = `controls:\n  ${controls.join('\n  ')}\npanel:\n  ${lines.join('\n  ')}`;
       console.log(`OCR transcript (page):\n${transcript}`);
       for (const word of ['名称', '计算']) {
