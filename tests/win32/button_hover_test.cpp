@@ -38,9 +38,16 @@ TEST_F(ButtonHoverTest, LitButtonChecksForTheLeavingAtTheSlowerPeriodAndGoesOut)
   const HWND button = Handle(kButtonId);
   RECT rect{};
   GetWindowRect(button, &rect);
-  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  // The button's own first move asks for a hover at once; the hover lights it.
-  ASSERT_TRUE(PumpUntil([&] { return Hot(); })) << "the button never lit up";
+  // The button's own first move asks for a hover at once; the hover lights it. The
+  // pointer goes on moving over the button until it lights, as a hand does: a single
+  // move made before Wine has the new window on the display reaches no window.
+  const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+  int moves = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (Hot()) return true;
+    SetCursorPos(x + (moves++ % 2), y);
+    return false;
+  })) << "the button never lit up";
   ASSERT_TRUE(PumpUntil([&] {
     const TRACKMOUSEEVENT t = Tracking();
     return t.hwndTrack == button && (t.dwFlags & TME_LEAVE) != 0 && t.dwHoverTime == kLeaveCheckMs;
