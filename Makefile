@@ -20,6 +20,8 @@ PACKAGES += fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 ibus ibus-libpinyin
 # The release: the page's precompressed files (brotli), the hardening check of the Linux
 # program (devscripts), its software-centre metadata composed (appstream-compose).
 PACKAGES += brotli devscripts appstream-compose
+# Firefox ESR, the page's second browser as Orca reads it.
+PACKAGES += firefox-esr
 # Warnings are errors in CI.
 WERROR ?= $(if $(CI),ON,OFF)
 NAME ?= abc

@@ -1,17 +1,28 @@
 #!/bin/bash
-# Orca as the reader of the page in Chromium (run by tests/a11y/reader-session.sh with
-# page_in_chromium.sh as the program): "abc" typed, Tab to the button, space, then Escape
-# once the run has ended. Each line of the run must be spoken once and in order (the
-# score 7 shows the typed name reached the box), and the end screen's lines once each.
+# Orca as the reader of the page in a browser (run by tests/a11y/reader-session.sh with
+# page_in_chromium.sh or page_in_firefox.sh as the program): "abc" typed, Tab to the
+# button, space, then Escape once the run has ended. Each line of the run must be spoken
+# once and in order (the score 7 shows the typed name reached the box), and the end
+# screen's lines once each.
 #
 # Orca refuses to start while another Orca of the same user runs (it looks for processes
 # named orca): here it runs as a copy with a name of its own, in a process namespace of
 # its own, so that neither it nor another test's Orca sees the other.
+#
+#   orca_page.sh [chromium|firefox]
+#
+# Firefox, without a window manager, answers the keyboard given to its window with a
+# deactivation and an activation a moment later; on that activation Orca leaves focus mode
+# and presents the window again, so keys typed before it lands are taken as Orca's
+# commands. page_in_firefox.sh therefore opens a page that goes on to the page only at a
+# Control key, sent here once Orca has seen that activation; the box then counts once Orca
+# presents it after that activation.
 set -u
+browser=${1:-chromium}
 transcript="$HOME/orca.debug"
 cp /usr/bin/orca "$HOME/orca-page"
 
-said() { grep -o "SPEECH OUTPUT: '[^']*" "$transcript" | sed "s/^SPEECH OUTPUT: '//"; }
+said() { grep -o "SPEECH OUTPUT: '[^']*" "$transcript" 2>/dev/null | sed "s/^SPEECH OUTPUT: '//"; }
 # Waits up to 30 seconds for a spoken text (its start).
 await_speech() {
   local end=$((SECONDS + 30))
@@ -38,9 +49,22 @@ await_speech "Screen reader on" || exit 1
 
 # No window manager: give the window the keyboard, once it is there, and a key (Shift,
 # which does nothing on the page): Chromium reports its window active to Orca only once
-# input arrives. Again every 10 seconds until Orca presents the name box.
+# input arrives. Again every 10 seconds until Orca presents the name box (in Firefox: after
+# the activation that the key brought).
+sent_at=0 opened=0
+in_box() {
+  if [ "$browser" = firefox ]; then
+    ((opened)) || return 1
+    tail -n "+$sent_at" "$transcript" 2>/dev/null | awk '
+      /OBJECT EVENT: window:activate/ { active = 1; ready = 0 }
+      active && /SPEECH OUTPUT: .名称/ { ready = 1 }
+      END { exit !ready }'
+  else
+    said | grep -q "^名称"
+  fi
+}
 end=$((SECONDS + 90)) next=0
-until said | grep -q "^名称"; do
+until in_box; do
   if ((SECONDS >= end)); then
     echo "orca_page: Orca never presented the name box" >&2
     said >&2
@@ -49,10 +73,17 @@ until said | grep -q "^名称"; do
   if ((SECONDS >= next)); then
     window=$(xdotool search --onlyvisible --name '曜衡匣' 2>/dev/null | head -n1)
     if [ -n "$window" ]; then
+      sent_at=$(($(wc -l <"$transcript") + 1))
       xdotool windowfocus "$window" 2>/dev/null
       xdotool key shift
       next=$((SECONDS + 10))
     fi
+  fi
+  # Firefox's window is active: Control opens the page (page_in_firefox.sh).
+  if [ "$browser" = firefox ] && ((sent_at > 0 && !opened)) &&
+    tail -n "+$sent_at" "$transcript" | grep -q "OBJECT EVENT: window:activate"; then
+    xdotool key ctrl
+    opened=1
   fi
   sleep 0.2
 done
