@@ -4,11 +4,7 @@
 # accessibility tree on.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-node "$here/../../tools/serve-web.js" "$YAOHENG_SITE" 0 >"$HOME/serve.log" 2>&1 &
-server=$!
-trap 'kill $server' EXIT
-for _ in $(seq 200); do grep -q http "$HOME/serve.log" 2>/dev/null && break; sleep 0.05; done
-url=$(grep -o 'http://[^ ]*' "$HOME/serve.log")
+. "$here/serve_site.sh"
 flags=(--force-renderer-accessibility --user-data-dir="$HOME/chromium" --no-first-run
        --no-default-browser-check --disable-gpu --disable-features=Translate
        --window-size=800,600 --window-position=0,0)

@@ -5,11 +5,7 @@
 # first-run pages, telemetry, updates, translations or remote settings).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-node "$here/../../tools/serve-web.js" "$YAOHENG_SITE" 0 >"$HOME/serve.log" 2>&1 &
-server=$!
-trap 'kill $server' EXIT
-for _ in $(seq 200); do grep -q http "$HOME/serve.log" 2>/dev/null && break; sleep 0.05; done
-url=$(grep -o 'http://[^ ]*' "$HOME/serve.log")
+. "$here/serve_site.sh"
 
 profile="$HOME/firefox"
 mkdir -p "$profile"
