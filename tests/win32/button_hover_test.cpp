@@ -40,7 +40,7 @@ TEST_F(ButtonHoverTest, LitButtonChecksForTheLeavingAtTheSlowerPeriodAndGoesOut)
   GetWindowRect(button, &rect);
   // The button's own first move asks for a hover at once; the hover lights it. The
   // pointer goes on moving over the button until it lights, as a hand does: a single
-  // move made before Wine has the new window on the display reaches no window.
+  // move right after the window was shown did not always reach the button under Wine.
   const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
   int moves = 0;
   ASSERT_TRUE(PumpUntil([&] {
