@@ -22,19 +22,7 @@ await_speech() {
   done
 }
 
-here=$(cd "$(dirname "$0")" && pwd)
-# Orca writes its transcript through a block buffer unless the file is a terminal: give
-# it one, which `script` copies to the transcript as each line comes.
-script -qfec "/usr/bin/python3 '$here/orca-own-name.py' --debug-file /dev/tty" "$transcript" \
-  </dev/null >/dev/null 2>&1 &
-orca_pid=$!
-# Orca may take its time to end on a plain kill: a few seconds, then for good.
-stop_orca() {
-  kill "$orca_pid" 2>/dev/null
-  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$orca_pid" 2>/dev/null
-}
-trap stop_orca EXIT
+. "$(dirname "$0")/start_orca.sh"
 await_speech "Screen reader on" || exit 1
 # The stock Orca refuses to start beside any process of the user named orca, and would
 # make one refuse: nothing this reader runs may bear that name.

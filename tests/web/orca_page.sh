@@ -5,9 +5,8 @@
 # once and in order (the score 7 shows the typed name reached the box), and the end
 # screen's lines once each.
 #
-# Orca refuses to start while another Orca of the same user runs (it looks for processes
-# named orca): here it runs as a copy with a name of its own, in a process namespace of
-# its own, so that neither it nor another test's Orca sees the other.
+# Orca runs under a name of its own, as the desktop program's reader test starts it, so
+# that neither it nor another Orca of the same user refuses the other.
 #
 #   orca_page.sh [chromium|firefox]
 #
@@ -20,7 +19,6 @@
 set -u
 browser=${1:-chromium}
 transcript="$HOME/orca.debug"
-cp /usr/bin/orca "$HOME/orca-page"
 
 said() { grep -o "SPEECH OUTPUT: '[^']*" "$transcript" 2>/dev/null | sed "s/^SPEECH OUTPUT: '//"; }
 # Waits up to 30 seconds for a spoken text (its start).
@@ -36,15 +34,7 @@ await_speech() {
   done
 }
 
-script -qfec "unshare --pid --fork --mount-proc $HOME/orca-page --debug-file /dev/tty" \
-  "$transcript" </dev/null >/dev/null 2>&1 &
-orca_pid=$!
-stop_orca() {
-  kill "$orca_pid" 2>/dev/null
-  for _ in $(seq 100); do kill -0 "$orca_pid" 2>/dev/null || return; sleep 0.05; done
-  kill -KILL "$orca_pid" 2>/dev/null
-}
-trap stop_orca EXIT
+. "$(dirname "$0")/../a11y/start_orca.sh"
 await_speech "Screen reader on" || exit 1
 
 # No window manager: give the window the keyboard, once it is there, and a key (Shift,
