@@ -265,31 +265,6 @@ void AnnounceByUiAutomation(HWND panel, const std::wstring& line) {
 
 }  // namespace
 
-ReaderFacts FactsFor(const ControlDescription& control) {
-  ReaderFacts facts;
-  facts.name.assign(control.reader_name.begin(), control.reader_name.end());
-  switch (control.type) {
-    case UnitType::kEditBox:
-      facts.role = ROLE_SYSTEM_TEXT;
-      break;
-    case UnitType::kButton:
-      facts.role = ROLE_SYSTEM_PUSHBUTTON;
-      facts.press = true;
-      break;
-    case UnitType::kTransLabel:
-      facts.role = ROLE_SYSTEM_STATICTEXT;
-      break;
-    case UnitType::kDrawPanel:
-      facts.role = ROLE_SYSTEM_STATICTEXT;
-      facts.extra_state = STATE_SYSTEM_READONLY;
-      facts.name_is_value = true;
-      break;
-    case UnitType::kWindow:
-      break;
-  }
-  return facts;
-}
-
 void NoteReaderAsked() { g_reader_seen = true; }
 
 bool ReaderSeen() { return g_reader_seen; }

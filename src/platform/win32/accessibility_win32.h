@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "platform/description.h"
-
 namespace yaoheng::platform::win32 {
 
 // Where a control's object differs from the system's.
@@ -20,11 +18,6 @@ struct ReaderFacts {
   bool name_is_value = false;  // the value reads as the name (the panel's lines)
   bool press = false;          // default action "Press", which clicks the button
 };
-
-// The facts of a control of the window description: the edit box with its reader name,
-// the button a push button with its press action, the label static text, the panel
-// read-only static text whose name and value are its lines.
-ReaderFacts FactsFor(const ControlDescription& control);
 
 // A reader asked MainWindow for one of its objects: the system answers for it.
 void NoteReaderAsked();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "owned_handles.h"
 #include "system_function.h"
 
 namespace yaoheng::platform::win32 {
@@ -33,9 +34,8 @@ const PerDpiFunctions& Functions() {
 }
 
 UINT ScreenDpi() {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  const WindowDc screen(nullptr);
+  const int dpi = screen.get() != nullptr ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 0;
   return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

@@ -3,30 +3,11 @@
 #include <string>
 
 #include "accessibility_win32.h"
-#include "gdi_font.h"
+#include "owned_handles.h"
 #include "platform/codec.h"
 #include "wide_text.h"
 
 namespace yaoheng::platform::win32 {
-namespace {
-
-// The device context of a window from GetDC, released at the end of a scope.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-}  // namespace
 
 bool PanelSurface::Exists() const { return panel_ != nullptr && IsWindow(panel_); }
 
@@ -42,9 +23,8 @@ void PanelSurface::FillRect(const Rect& area, Colour colour) {
   if (dc.get() == nullptr) return;
   RECT rect = scale_.ToDevice(area);
   if (limited_ && !IntersectRect(&rect, &rect, &limit_)) return;
-  HBRUSH brush = CreateSolidBrush(colour);
-  ::FillRect(dc.get(), &rect, brush);
-  DeleteObject(brush);
+  const OwnedBrush brush(CreateSolidBrush(colour));
+  ::FillRect(dc.get(), &rect, brush.get());
 }
 
 Size PanelSurface::MeasureText(std::string_view gbk) {

@@ -1,6 +1,7 @@
 #include "window_system_win32.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <iterator>
@@ -10,17 +11,49 @@
 
 #include "accessibility_win32.h"
 #include "button_hover_win32.h"
-#include "gdi_font.h"
+#include "owned_handles.h"
 #include "platform/codec.h"
 #include "resource_ids.h"
 #include "wide_text.h"
 
 namespace yaoheng::platform::win32 {
+
+// A message a control is sent once, right after its window is made.
+struct SetupMessage {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
+struct ControlKind {
+  UnitType type;
+  const wchar_t* window_class;
+  // This front end's own class, registered with this procedure; the control's window
+  // finds its Control in WM_NCCREATE and answers readers itself. nullptr: a class of
+  // the system, which gets nothing at creation and its reader facts attached.
+  WNDPROC own_procedure = nullptr;
+  DWORD style = 0;  // beside WS_CHILD, and WS_TABSTOP and WS_DISABLED as described
+  DWORD ex_style = 0;
+  // Without a font of its own: the default GUI font remade by the font rules, instead
+  // of the stock object.
+  bool remakes_default_font = false;
+  bool font_message = false;            // its window is told its font with WM_SETFONT
+  bool drawing_surface = false;         // it draws through a PanelSurface, which has the font
+  bool painted_by_main_window = false;  // its caption is drawn by PaintLabels
+  bool back_brush = false;              // a described background colour, for WM_CTLCOLOREDIT
+  bool raises_clicks = false;           // BN_CLICKED is its click
+  bool slow_leave_checks = false;
+  std::span<const SetupMessage> setup = {};
+  // What readers see beside its name (see ReaderFacts).
+  LONG reader_role = 0;
+  DWORD reader_extra_state = 0;
+  bool name_is_value = false;
+  bool press = false;
+};
+
 namespace {
 
 constexpr wchar_t kMainWindowClass[] = L"YaohengMainWindow";
-constexpr wchar_t kLabelClass[] = L"YaohengTransLabel";
-constexpr wchar_t kPanelClass[] = L"YaohengDrawPanel";
 // A fixed dialog frame with a title bar, a system menu and its close box, and no
 // minimise or maximise box. The controls are excluded from the window's own painting,
 // so the silver never flashes over the black panel.
@@ -79,16 +112,14 @@ struct ChosenFace {
 };
 ChosenFace FaceOf(HFONT font) {
   ChosenFace chosen;
-  HDC dc = GetDC(nullptr);
-  if (dc == nullptr) return chosen;
-  HGDIOBJ old = SelectObject(dc, FontOrDefault(font));
+  const WindowDc screen(nullptr);
+  if (screen.get() == nullptr) return chosen;
+  const SelectedFont selected(screen.get(), font);
   wchar_t face[LF_FACESIZE] = {};
-  if (GetTextFaceW(dc, LF_FACESIZE, face) > 0) chosen.name = face;
+  if (GetTextFaceW(screen.get(), LF_FACESIZE, face) > 0) chosen.name = face;
   FONTSIGNATURE signature{};
-  const int char_set = GetTextCharsetInfo(dc, &signature, 0);
+  const int char_set = GetTextCharsetInfo(screen.get(), &signature, 0);
   chosen.covers_936 = char_set == GB2312_CHARSET || (signature.fsCsb[0] & FS_CHINESESIMP) != 0;
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return chosen;
 }
 
@@ -97,23 +128,21 @@ ChosenFace FaceOf(HFONT font) {
 // Latin face), the same record is made with the face the mapper picks for the
 // simplified Chinese character set, if the system has one; every other field stays.
 // On a Chinese system the first face covers the code page and nothing changes.
-HFONT WithChineseGlyphs(HFONT made, LOGFONTW record) {
-  if (FaceOf(made).covers_936) return made;
+// An empty `made` stands for the stock default GUI font.
+OwnedFont WithChineseGlyphs(OwnedFont made, LOGFONTW record) {
+  if (FaceOf(made.get()).covers_936) return made;
   LOGFONTW probe = record;
   probe.lfCharSet = GB2312_CHARSET;
   probe.lfFaceName[0] = L'\0';
-  HFONT probe_font = CreateFontIndirectW(&probe);
+  const OwnedFont probe_font(CreateFontIndirectW(&probe));
   if (probe_font == nullptr) return made;
-  const ChosenFace chinese = FaceOf(probe_font);
-  DeleteObject(probe_font);
+  const ChosenFace chinese = FaceOf(probe_font.get());
   if (!chinese.covers_936 || chinese.name.empty()) return made;  // no CJK face here
   const std::size_t length = std::min<std::size_t>(chinese.name.size(), LF_FACESIZE - 1);
   std::fill(std::begin(record.lfFaceName), std::end(record.lfFaceName), L'\0');
   std::copy_n(chinese.name.begin(), length, record.lfFaceName);
-  HFONT fallback = CreateFontIndirectW(&record);
-  if (fallback == nullptr) return made;
-  if (made != nullptr) DeleteObject(made);
-  return fallback;
+  OwnedFont fallback(CreateFontIndirectW(&record));
+  return fallback != nullptr ? std::move(fallback) : std::move(made);
 }
 
 // The rectangles an update region is made of; the bounding box when it has none.
@@ -129,6 +158,42 @@ std::vector<RECT> RegionRects(HRGN region, const RECT& bounds) {
   return std::vector<RECT>(rects, rects + header->rdh.nCount);
 }
 
+// Registers a window class with the arrow cursor; empty where the system refuses. The
+// system deletes a class's background brush with the class, so the class takes it.
+RegisteredClass RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                                    OwnedBrush background = {}, HICON large_icon = nullptr,
+                                    HICON small_icon = nullptr) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hIcon = large_icon;
+  window_class.hIconSm = small_icon;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = background.get();
+  window_class.lpszClassName = name;
+  if (RegisterClassExW(&window_class) == 0) return RegisteredClass(nullptr, {instance});
+  static_cast<void>(background.release());
+  return RegisteredClass(name, {instance});
+}
+
+const ControlKind* KindOf(std::span<const ControlKind> kinds, UnitType type) {
+  for (const ControlKind& kind : kinds) {
+    if (kind.type == type) return &kind;
+  }
+  return nullptr;  // the main window is no control
+}
+
+ReaderFacts FactsFor(const ControlKind& kind, const ControlDescription& stored) {
+  ReaderFacts facts;
+  facts.name.assign(stored.reader_name.begin(), stored.reader_name.end());
+  facts.role = kind.reader_role;
+  facts.extra_state = kind.reader_extra_state;
+  facts.name_is_value = kind.name_is_value;
+  facts.press = kind.press;
+  return facts;
+}
+
 std::wstring WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
   if (length <= 0) return {};
@@ -140,65 +205,73 @@ std::wstring WindowText(HWND window) {
 
 }  // namespace
 
-WindowSystemWin32::WindowSystemWin32(HINSTANCE instance) : instance_(instance) {}
-
-WindowSystemWin32::~WindowSystemWin32() {
-  DestroyAll();
-  if (classes_registered_) {
-    UnregisterClassW(kMainWindowClass, instance_);
-    UnregisterClassW(kLabelClass, instance_);
-    UnregisterClassW(kPanelClass, instance_);
-  }
-  if (main_background_ != nullptr) DeleteObject(main_background_);
-  if (large_icon_ != nullptr) DestroyIcon(large_icon_);
-  if (small_icon_ != nullptr) DestroyIcon(small_icon_);
-  if (dpi_large_icon_ != nullptr) DestroyIcon(dpi_large_icon_);
-  if (dpi_small_icon_ != nullptr) DestroyIcon(dpi_small_icon_);
+std::span<const ControlKind> WindowSystemWin32::Kinds() {
+  // Zero lifts the edit box's default limit of 32767 characters to the platform's
+  // maximum for a single-line box (the box sets no limit of its own); the caret starts
+  // at the start, nothing selected.
+  static constexpr SetupMessage kEditSetup[] = {{EM_SETLIMITTEXT, 0, 0}, {EM_SETSEL, 0, 0}};
+  static constexpr ControlKind kKinds[] = {
+      // One line that scrolls sideways, a plain one-pixel frame, the selection hidden
+      // while the box has no focus (no ES_NOHIDESEL).
+      {.type = UnitType::kEditBox,
+       .window_class = L"EDIT",
+       .style = ES_LEFT | ES_AUTOHSCROLL | WS_BORDER,
+       .font_message = true,
+       .back_brush = true,
+       .setup = kEditSetup,
+       .reader_role = ROLE_SYSTEM_TEXT},
+      // An ordinary push button: BS_DEFPUSHBUTTON would make it look like the default.
+      {.type = UnitType::kButton,
+       .window_class = L"BUTTON",
+       .style = BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+       .font_message = true,
+       .raises_clicks = true,
+       .slow_leave_checks = true,
+       .reader_role = ROLE_SYSTEM_PUSHBUTTON,
+       .press = true},
+      // The main window draws the caption, uncut by the label's rectangle; transparent,
+      // the label leaves that part of the window in the main window's own painting.
+      {.type = UnitType::kTransLabel,
+       .window_class = L"YaohengTransLabel",
+       .own_procedure = &LabelProc,
+       .ex_style = WS_EX_TRANSPARENT,
+       .painted_by_main_window = true,
+       .reader_role = ROLE_SYSTEM_STATICTEXT},
+      // The panel draws in one font object, made once per DPI, for every text operation;
+      // readers read its lines as its name and value.
+      {.type = UnitType::kDrawPanel,
+       .window_class = L"YaohengDrawPanel",
+       .own_procedure = &PanelProc,
+       .remakes_default_font = true,
+       .drawing_surface = true,
+       .reader_role = ROLE_SYSTEM_STATICTEXT,
+       .reader_extra_state = STATE_SYSTEM_READONLY,
+       .name_is_value = true},
+  };
+  return kKinds;
 }
 
+WindowSystemWin32::WindowSystemWin32(HINSTANCE instance) : instance_(instance) {}
+
+// The windows go first; the classes, the icons and the fonts with the members.
+WindowSystemWin32::~WindowSystemWin32() { DestroyAll(); }
+
 bool WindowSystemWin32::RegisterClasses(Colour background) {
-  if (classes_registered_) return true;
-  // Both icons come from the one 72x72 image; the system scales it to each size.
-  large_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  small_icon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  main_background_ = CreateSolidBrush(background);
-  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-
-  WNDCLASSEXW main_class{};
-  main_class.cbSize = sizeof(main_class);
-  main_class.lpfnWndProc = &MainWindowProc;
-  main_class.hInstance = instance_;
-  main_class.hIcon = large_icon_;
-  main_class.hIconSm = small_icon_;
-  main_class.hCursor = arrow;
-  main_class.hbrBackground = main_background_;
-  main_class.lpszClassName = kMainWindowClass;
-
-  WNDCLASSEXW label_class{};
-  label_class.cbSize = sizeof(label_class);
-  label_class.lpfnWndProc = &LabelProc;
-  label_class.hInstance = instance_;
-  label_class.hCursor = arrow;
-  label_class.lpszClassName = kLabelClass;
-
-  WNDCLASSEXW panel_class{};
-  panel_class.cbSize = sizeof(panel_class);
-  panel_class.lpfnWndProc = &PanelProc;
-  panel_class.hInstance = instance_;
-  panel_class.hCursor = arrow;
-  panel_class.lpszClassName = kPanelClass;
-
-  if (RegisterClassExW(&main_class) == 0) return false;
-  if (RegisterClassExW(&label_class) == 0 || RegisterClassExW(&panel_class) == 0) {
-    UnregisterClassW(kMainWindowClass, instance_);
-    UnregisterClassW(kLabelClass, instance_);
+  if (!classes_.empty()) return true;
+  class_icons_ = LoadIcons(SystemDpi());
+  std::vector<RegisteredClass> classes;
+  classes.push_back(RegisterWindowClass(instance_, kMainWindowClass, &MainWindowProc,
+                                        OwnedBrush(CreateSolidBrush(background)),
+                                        class_icons_.large.get(), class_icons_.small.get()));
+  for (const ControlKind& kind : Kinds()) {
+    if (kind.own_procedure == nullptr) continue;
+    classes.push_back(RegisterWindowClass(instance_, kind.window_class, kind.own_procedure));
+  }
+  // All or none: those made are unregistered again.
+  if (std::any_of(classes.begin(), classes.end(), [](const auto& made) { return !made; })) {
     return false;
   }
-  classes_registered_ = true;
+  classes_ = std::move(classes);
   return true;
 }
 
@@ -291,48 +364,52 @@ SIZE WindowSystemWin32::OuterSize() const {
                          {outer.right - outer.left, outer.bottom - outer.top});
 }
 
-void WindowSystemWin32::MakeControlFont(Control& control) {
+OwnedFont WindowSystemWin32::MakeControlFont(const Control& control) const {
   const ControlDescription& stored = control.description;
-  HFONT made = nullptr;
+  OwnedFont made;
   LOGFONTW record{};
   if (stored.font.has_value()) {
     record = ToLogFont(*stored.font);
     record.lfHeight = scale_.ToDevice(record.lfHeight);
     record.lfWidth = scale_.ToDevice(record.lfWidth);
     record = WithFontRules(record);
-    made = CreateFontIndirectW(&record);
-  } else if (stored.type == UnitType::kDrawPanel) {
-    // The panel draws in the default GUI font remade with the font rules above; the
-    // object is made once per DPI and used for every text operation.
+    made.reset(CreateFontIndirectW(&record));
+  } else if (control.kind->remakes_default_font) {
     record = WithFontRules(DefaultGuiLogFont(scale_.dpi()));
-    made = CreateFontIndirectW(&record);
+    made.reset(CreateFontIndirectW(&record));
   } else {
-    // The other controls use the system's default GUI font itself, or at another DPI
-    // the same face made for it.
+    // The system's default GUI font itself, or at another DPI the same face made for it.
     record = DefaultGuiLogFont(scale_.dpi());
-    if (scale_.dpi() != SystemDpi()) made = CreateFontIndirectW(&record);
+    if (scale_.dpi() != SystemDpi()) made.reset(CreateFontIndirectW(&record));
   }
-  made = WithChineseGlyphs(made, record);
-  if (control.owns_font) DeleteObject(control.font);
-  control.font = made;
-  control.owns_font = made != nullptr;
+  return WithChineseGlyphs(std::move(made), record);
+}
+
+void WindowSystemWin32::ApplyFont(Control& control) {
+  if (control.kind->font_message) {
+    SendMessageW(control.handle, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(FontOrDefault(control.font.get())), FALSE);
+  }
+  if (control.kind->drawing_surface) {
+    surfaces_[control.description.id].Attach(control.handle, control.font.get(), scale_);
+  }
+}
+
+WindowSystemWin32::Icons WindowSystemWin32::LoadIcons(UINT dpi) const {
+  // The system scales the one image to each size.
+  const auto load = [&](int width_metric, int height_metric) {
+    return OwnedIcon(static_cast<HICON>(LoadImageW(
+        instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON, SystemMetricForDpi(width_metric, dpi),
+        SystemMetricForDpi(height_metric, dpi), LR_DEFAULTCOLOR)));
+  };
+  return {load(SM_CXICON, SM_CYICON), load(SM_CXSMICON, SM_CYSMICON)};
 }
 
 void WindowSystemWin32::SetIcons() {
-  // Both icons come from the one 72x72 image, at the sizes the window's DPI asks for.
-  const UINT dpi = scale_.dpi();
-  HICON large = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
-                                              SystemMetricForDpi(SM_CXICON, dpi),
-                                              SystemMetricForDpi(SM_CYICON, dpi), 0));
-  HICON small = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_YAOHENG), IMAGE_ICON,
-                                              SystemMetricForDpi(SM_CXSMICON, dpi),
-                                              SystemMetricForDpi(SM_CYSMICON, dpi), 0));
-  SendMessageW(main_window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
-  SendMessageW(main_window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (dpi_large_icon_ != nullptr) DestroyIcon(dpi_large_icon_);
-  if (dpi_small_icon_ != nullptr) DestroyIcon(dpi_small_icon_);
-  dpi_large_icon_ = large;
-  dpi_small_icon_ = small;
+  Icons icons = LoadIcons(scale_.dpi());
+  SendMessageW(main_window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.large.get()));
+  SendMessageW(main_window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small.get()));
+  window_icons_ = std::move(icons);  // the ones the window had are freed
 }
 
 void WindowSystemWin32::ApplyDpi(UINT dpi, const RECT& suggested) {
@@ -355,24 +432,13 @@ void WindowSystemWin32::ApplyDpi(UINT dpi, const RECT& suggested) {
   SetIcons();
   for (const auto& control : controls_) {
     if (control->handle == nullptr) continue;
-    MakeControlFont(*control);
+    // The font it replaces lives until the new one is in use.
+    const OwnedFont replaced = std::exchange(control->font, MakeControlFont(*control));
     const RECT rect = DeviceRect(control->description);
     // The panel hears of its new size here (WM_SIZE), so its text position starts over.
     SetWindowPos(control->handle, nullptr, rect.left, rect.top, rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    switch (control->description.type) {
-      case UnitType::kEditBox:
-      case UnitType::kButton:
-        SendMessageW(control->handle, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(FontOrDefault(control->font)), FALSE);
-        break;
-      case UnitType::kDrawPanel:
-        surfaces_[control->description.id].Attach(control->handle, control->font, scale_);
-        break;
-      case UnitType::kTransLabel:
-      case UnitType::kWindow:
-        break;
-    }
+    ApplyFont(*control);
   }
   // Everything is drawn again at the new scale; the panel turns black, as after any resize.
   RedrawWindow(main_window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -380,76 +446,35 @@ void WindowSystemWin32::ApplyDpi(UINT dpi, const RECT& suggested) {
 
 bool WindowSystemWin32::CreateControl(Control& control, int child_id) {
   const ControlDescription& stored = control.description;
-  DWORD style = WS_CHILD;
+  control.kind = KindOf(Kinds(), stored.type);
+  if (control.kind == nullptr) return false;
+  const ControlKind& kind = *control.kind;
+  DWORD style = WS_CHILD | kind.style;
   if (stored.tab_stop) style |= WS_TABSTOP;
   if (!stored.enabled) style |= WS_DISABLED;
-  DWORD ex_style = 0;
-  const wchar_t* window_class = nullptr;
-  switch (stored.type) {
-    case UnitType::kEditBox:
-      // One line that scrolls sideways, a plain one-pixel frame, the selection hidden
-      // while the box has no focus (no ES_NOHIDESEL).
-      window_class = L"EDIT";
-      style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER;
-      break;
-    case UnitType::kButton:
-      // An ordinary push button: BS_DEFPUSHBUTTON would make it look like the default.
-      window_class = L"BUTTON";
-      style |= BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE;
-      break;
-    case UnitType::kTransLabel:
-      // The main window draws the caption, uncut by the label's rectangle; transparent,
-      // the label leaves that part of the window in the main window's own painting.
-      window_class = kLabelClass;
-      ex_style = WS_EX_TRANSPARENT;
-      break;
-    case UnitType::kDrawPanel:
-      window_class = kPanelClass;
-      break;
-    case UnitType::kWindow:
-      return false;
-  }
 
-  MakeControlFont(control);
-  if (stored.type == UnitType::kEditBox && stored.back_colour != kDefaultColour) {
-    control.back_brush = CreateSolidBrush(stored.back_colour);
+  control.font = MakeControlFont(control);
+  if (kind.back_brush && stored.back_colour != kDefaultColour) {
+    control.back_brush.reset(CreateSolidBrush(stored.back_colour));
   }
   const RECT rect = DeviceRect(stored);
   control.size = {rect.right - rect.left, rect.bottom - rect.top};
 
-  // Our own classes pick up their Control in WM_NCCREATE; EDIT and BUTTON get nothing.
-  const bool own_class =
-      stored.type == UnitType::kTransLabel || stored.type == UnitType::kDrawPanel;
+  const bool own_class = kind.own_procedure != nullptr;
   const std::wstring caption = ToWide(stored.caption);
-  HWND handle = CreateWindowExW(ex_style, window_class, caption.c_str(), style, rect.left, rect.top,
-                                control.size.width, control.size.height, main_window_,
+  HWND handle = CreateWindowExW(kind.ex_style, kind.window_class, caption.c_str(), style, rect.left,
+                                rect.top, control.size.width, control.size.height, main_window_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)), instance_,
                                 own_class ? &control : nullptr);
   if (handle == nullptr) return false;
   control.handle = handle;
 
-  switch (stored.type) {
-    case UnitType::kEditBox:
-      SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
-      // Zero lifts the default limit of 32767 characters to the platform's maximum for a
-      // single-line box; the box sets no limit of its own.
-      SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
-      SendMessageW(handle, EM_SETSEL, 0, 0);  // caret at the start, nothing selected
-      AttachReaderFacts(handle, FactsFor(stored));
-      break;
-    case UnitType::kButton:
-      SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(FontOrDefault(control.font)), 0);
-      AttachReaderFacts(handle, FactsFor(stored));
-      SlowLeaveChecks(handle);
-      break;
-    case UnitType::kDrawPanel:
-      Surface(stored.id);
-      surfaces_[stored.id].Attach(handle, control.font, scale_);
-      break;
-    case UnitType::kTransLabel:
-    case UnitType::kWindow:
-      break;
+  ApplyFont(control);
+  for (const SetupMessage& setup : kind.setup) {
+    SendMessageW(handle, setup.message, setup.wparam, setup.lparam);
   }
+  if (!own_class) AttachReaderFacts(handle, FactsFor(kind, stored));
+  if (kind.slow_leave_checks) SlowLeaveChecks(handle);
   return true;
 }
 
@@ -545,11 +570,8 @@ void WindowSystemWin32::ForgetWindows() {
   for (auto& [unit, surface] : surfaces_) surface.Detach();
   for (const auto& control : controls_) {
     control->handle = nullptr;
-    if (control->owns_font) DeleteObject(control->font);
-    control->font = nullptr;
-    control->owns_font = false;
-    if (control->back_brush != nullptr) DeleteObject(control->back_brush);
-    control->back_brush = nullptr;
+    control->font.reset();
+    control->back_brush.reset();
   }
   main_window_ = nullptr;
   remembered_focus_ = nullptr;
@@ -573,8 +595,7 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
   switch (message) {
     case WM_COMMAND: {
       const Control* control = FindControl(reinterpret_cast<HWND>(lparam));
-      if (control != nullptr && control->description.type == UnitType::kButton &&
-          HIWORD(wparam) == BN_CLICKED) {
+      if (control != nullptr && control->kind->raises_clicks && HIWORD(wparam) == BN_CLICKED) {
         if (events_ != nullptr) events_->RaiseEvent(control->description.id, EventKind::kClick);
         return 0;
       }
@@ -587,7 +608,7 @@ LRESULT WindowSystemWin32::HandleMainWindowMessage(HWND window, UINT message, WP
       SetTextColor(dc, control->description.text_colour);
       if (control->back_brush == nullptr) break;
       SetBkColor(dc, control->description.back_colour);
-      return reinterpret_cast<LRESULT>(control->back_brush);
+      return reinterpret_cast<LRESULT>(control->back_brush.get());
     }
     case WM_PAINT: {
       PAINTSTRUCT paint{};
@@ -641,14 +662,14 @@ WindowSystemWin32::Control* WindowSystemWin32::ControlOf(HWND window, UINT messa
 
 void WindowSystemWin32::PaintLabels(HDC dc) const {
   for (const auto& control : controls_) {
-    if (control->description.type != UnitType::kTransLabel || control->handle == nullptr ||
+    if (control->handle == nullptr || !control->kind->painted_by_main_window ||
         !IsWindowVisible(control->handle)) {
       continue;
     }
     RECT place{};
     GetWindowRect(control->handle, &place);
     MapWindowPoints(nullptr, main_window_, reinterpret_cast<POINT*>(&place), 2);
-    const SelectedFont font(dc, control->font);
+    const SelectedFont font(dc, control->font.get());
     SetTextColor(dc, control->description.text_colour);
     if (control->description.text_back_colour == kDefaultColour) {
       SetBkMode(dc, TRANSPARENT);
@@ -670,16 +691,17 @@ bool WindowSystemWin32::AnswerQuery(const Control* control, HWND window, UINT me
     case WM_GETFONT:
       // As the system's controls do: the font the control's text is drawn in (for the
       // panel, the one every text operation uses).
-      *result =
-          reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font) : nullptr);
+      *result = reinterpret_cast<LRESULT>(control != nullptr ? FontOrDefault(control->font.get())
+                                                             : nullptr);
       return true;
     case WM_GETOBJECT:
       if (control == nullptr) return false;
       // The panel's text reaches the system from the first reader on.
-      if (control->description.type == UnitType::kDrawPanel) {
+      if (control->kind->drawing_surface) {
         control->system->surfaces_[control->description.id].TellReaders();
       }
-      return AnswerGetObject(window, wparam, lparam, FactsFor(control->description), result);
+      return AnswerGetObject(window, wparam, lparam, FactsFor(*control->kind, control->description),
+                             result);
     default:
       return false;
   }
@@ -729,15 +751,15 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
       // The update region may be several separate areas: each is filled on its own,
       // never their bounding box, which would erase what lies between them. The region
       // is read before BeginPaint validates it.
-      const HRGN region = CreateRectRgn(0, 0, 0, 0);
-      GetUpdateRgn(window, region, FALSE);
+      const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+      GetUpdateRgn(window, region.get(), FALSE);
       PAINTSTRUCT paint{};
       BeginPaint(window, &paint);
       // The shell fills each area through the surface, which draws with a DC of its own;
       // BeginPaint has validated the region already, so no repaint request repeats.
       if (events != nullptr) {
         PanelSurface& surface = control->system->surfaces_[control->description.id];
-        for (const RECT& area : RegionRects(region, paint.rcPaint)) {
+        for (const RECT& area : RegionRects(region.get(), paint.rcPaint)) {
           surface.LimitFillsTo(&area);
           events->PanelRepaint(control->description.id,
                                control->system->scale_.CoveringDesign(area));
@@ -745,7 +767,6 @@ LRESULT CALLBACK WindowSystemWin32::PanelProc(HWND window, UINT message, WPARAM 
         surface.LimitFillsTo(nullptr);
       }
       EndPaint(window, &paint);
-      DeleteObject(region);
       return 0;
     }
     case WM_SIZE: {

@@ -1,21 +1,27 @@
 // The Win32 windows of the program: MainWindow as a top-level window of its own class,
 // its controls as child windows (EDIT, BUTTON, and two classes of this front end for the
-// transparent label and the drawing panel).
+// transparent label and the drawing panel). What each type of control is as a window
+// is one row of a table (ControlKind, in the .cpp).
 #pragma once
 
 #include <windows.h>
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "dpi_win32.h"
+#include "owned_handles.h"
 #include "panel_surface_win32.h"
 #include "platform/description.h"
 #include "platform/ports.h"
 
 namespace yaoheng::platform::win32 {
+
+// What a type of control is as a native window: its class, styles, font, reader facts.
+struct ControlKind;
 
 class WindowSystemWin32 final : public WindowSystem {
  public:
@@ -49,13 +55,21 @@ class WindowSystemWin32 final : public WindowSystem {
  private:
   struct Control {
     ControlDescription description;
+    const ControlKind* kind = nullptr;  // set when its window is made
     HWND handle = nullptr;
-    HFONT font = nullptr;  // nullptr: the stock default GUI font
-    bool owns_font = false;
-    HBRUSH back_brush = nullptr;  // edit box background, when the description sets one
-    Size size;                    // panel: the client size last reported to the shell
+    OwnedFont font;         // empty: the stock default GUI font
+    OwnedBrush back_brush;  // its background, where the kind and the description ask for one
+    Size size;              // panel: the client size last reported to the shell
     WindowSystemWin32* system = nullptr;
   };
+  // The window's large and small icon.
+  struct Icons {
+    OwnedIcon large;
+    OwnedIcon small;
+  };
+
+  // The table of control kinds, one row per type of control.
+  static std::span<const ControlKind> Kinds();
 
   static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -78,8 +92,12 @@ class WindowSystemWin32 final : public WindowSystem {
   SIZE ControlsExtent() const;
   // The window's outer size at the current DPI.
   SIZE OuterSize() const;
-  // (Re)makes the control's font for the current DPI; frees the one it replaces.
-  void MakeControlFont(Control& control);
+  // The control's font for the current DPI.
+  OwnedFont MakeControlFont(const Control& control) const;
+  // Hands the control's font to its window or its surface.
+  void ApplyFont(Control& control);
+  // Both icons from the one 72x72 image, at the sizes `dpi` asks for.
+  Icons LoadIcons(UINT dpi) const;
   // The window's icons at the sizes of the current DPI.
   void SetIcons();
   // Lays the window out again for `dpi`, in the outer rectangle the system suggests.
@@ -95,15 +113,14 @@ class WindowSystemWin32 final : public WindowSystem {
   WindowEvents* events_ = nullptr;
   UnitId main_id_ = 0;
   HWND main_window_ = nullptr;
-  HBRUSH main_background_ = nullptr;
   int outer_width_ = 0;  // at 96 DPI, as described
   int outer_height_ = 0;
   DpiScale scale_;
-  HICON large_icon_ = nullptr;  // the class's, at the system's DPI
-  HICON small_icon_ = nullptr;
-  HICON dpi_large_icon_ = nullptr;  // the window's, at its own DPI
-  HICON dpi_small_icon_ = nullptr;
-  bool classes_registered_ = false;
+  Icons class_icons_;   // at the system's DPI
+  Icons window_icons_;  // at the window's own DPI
+  // MainWindow's and those of the control kinds; declared after the icons, so that the
+  // classes go first.
+  std::vector<RegisteredClass> classes_;
   // Set by DestroyAll: the windows go without telling the shell.
   bool destroying_silently_ = false;
   // The control that had the focus when MainWindow was last deactivated.
