@@ -411,6 +411,79 @@ TEST(MainWindowClosingTest, ClosingDestroysEverythingBeforeTheShellHears) {
   }
 }
 
+// Whether a GDI object or an icon still exists.
+bool Alive(HGDIOBJ object) { return GetObjectType(object) != 0; }
+bool Alive(HICON icon) { return IconSize(icon) != Size{}; }
+
+// The fonts the controls draw in that the window system made (not the stock one).
+std::vector<HGDIOBJ> MadeFonts(const WindowSystemWin32& windows) {
+  std::vector<HGDIOBJ> fonts;
+  for (const UnitId unit : {kEditBoxId, kLabelId, kPanelId, kButtonId}) {
+    const auto font =
+        reinterpret_cast<HGDIOBJ>(SendMessageW(windows.HandleOf(unit), WM_GETFONT, 0, 0));
+    if (font != GetStockObject(DEFAULT_GUI_FONT)) fonts.push_back(font);
+  }
+  return fonts;
+}
+
+TEST(WindowSystemLifetimeTest, WhatItMakesIsFreedWhenReplacedAndWhenItGoes) {
+  HGDIOBJ class_brush = nullptr;
+  HICON class_icons[2] = {};
+  HICON window_icons[2] = {};
+  {
+    WindowSystemWin32 windows(GetModuleHandleW(nullptr));
+    RecordingEvents events(windows);
+    ASSERT_TRUE(windows.CreateMainWindow(Description(), events));
+    const HWND main = windows.main_window();
+    class_brush = reinterpret_cast<HGDIOBJ>(GetClassLongPtrW(main, GCLP_HBRBACKGROUND));
+    class_icons[0] = reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICON));
+    class_icons[1] = reinterpret_cast<HICON>(GetClassLongPtrW(main, GCLP_HICONSM));
+    const auto window_icon = [main](WPARAM which) {
+      return reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, which, 0));
+    };
+    const HICON first_icons[2] = {window_icon(ICON_BIG), window_icon(ICON_SMALL)};
+    const std::vector<HGDIOBJ> first_fonts = MadeFonts(windows);
+    // The edit box's white, as WM_CTLCOLOREDIT hands it out.
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const auto edit_brush = reinterpret_cast<HGDIOBJ>(
+        SendMessageW(main, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(windows.HandleOf(kEditBoxId))));
+    DeleteDC(dc);
+    ASSERT_FALSE(first_fonts.empty());  // the panel's at least
+    for (const HGDIOBJ font : first_fonts) EXPECT_TRUE(Alive(font));
+    for (const HICON icon : first_icons) EXPECT_TRUE(Alive(icon));
+    EXPECT_TRUE(Alive(edit_brush));
+
+    // Another scale: the fonts and the window's icons are made again, the old ones freed.
+    const UINT to = windows.dpi() == 96 ? 144 : 96;
+    RECT outer{};
+    GetWindowRect(main, &outer);
+    const RECT suggested{outer.left, outer.top,
+                         outer.left + MulDiv(Description().outer_width, static_cast<int>(to), 96),
+                         outer.top + MulDiv(Description().outer_height, static_cast<int>(to), 96)};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    for (const HGDIOBJ font : first_fonts) EXPECT_FALSE(Alive(font));
+    for (const HICON icon : first_icons) EXPECT_FALSE(Alive(icon));
+    const std::vector<HGDIOBJ> fonts = MadeFonts(windows);
+    for (const HGDIOBJ font : fonts) EXPECT_TRUE(Alive(font));
+    window_icons[0] = window_icon(ICON_BIG);
+    window_icons[1] = window_icon(ICON_SMALL);
+    for (const HICON icon : window_icons) EXPECT_TRUE(Alive(icon));
+    EXPECT_TRUE(Alive(edit_brush));
+
+    // The windows go: their fonts and the edit box's brush with them.
+    windows.DestroyAll();
+    for (const HGDIOBJ font : fonts) EXPECT_FALSE(Alive(font));
+    EXPECT_FALSE(Alive(edit_brush));
+    EXPECT_TRUE(Alive(class_brush));
+    for (const HICON icon : class_icons) EXPECT_TRUE(Alive(icon));
+  }
+  // The window system goes: its class with the class's brush, and every icon.
+  EXPECT_FALSE(Alive(class_brush));
+  for (const HICON icon : class_icons) EXPECT_FALSE(Alive(icon));
+  for (const HICON icon : window_icons) EXPECT_FALSE(Alive(icon));
+}
+
 TEST_F(MainWindowTest, FocusStartsInTheEditBoxAndComesBackOnActivation) {
   EXPECT_EQ(GetActiveWindow(), Main());
   EXPECT_EQ(Focused(), kEditBoxId);
