@@ -35,6 +35,7 @@
 #include "harness/stored_window.h"
 #include "harness/wine_prefix.h"
 #include "harness/x_display.h"
+#include "support/poll.h"
 #include "ui/main_window.h"
 
 namespace yaoheng::bench {
@@ -121,14 +122,10 @@ std::optional<double> ChildCpuMs(const LaunchOptions& launch) {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Looks close together: the figures are the times the conditions first held.
 template <typename Condition>
 std::optional<Clock::time_point> PollUntil(Clock::duration timeout, Condition condition) {
-  const auto deadline = Clock::now() + timeout;
-  while (true) {
-    if (condition()) return Clock::now();
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  return testing::PollUntil(timeout, std::chrono::microseconds(200), condition);
 }
 
 // The text's own colour on the screen is the brightest its anti-aliased glyphs get,

@@ -14,6 +14,7 @@
 #include "harness/panel_reading.h"
 #include "harness/program_session.h"
 #include "scenario_checks.h"
+#include "test_sessions.h"
 
 namespace yaoheng::e2e {
 namespace {
@@ -34,18 +35,15 @@ std::string RouteName(const Route& route) {
 
 void PrintTo(const Route& route, std::ostream* out) { *out << RouteName(route); }
 
-class InputMethods : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<Route>> {
+class InputMethods : public SessionChecks, public ::testing::WithParamInterface<Route> {
  protected:
+  ProgramSession& s() override { return *session_; }
+
   void SetUp() override {
     const Route& route = GetParam();
-    SessionConfig config;
-    config.front_end = route.front_end;
-    config.program =
-        route.front_end == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT);
-    // A prefix of its own, whose programs open on the X server itself.
-    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix-xim";
-    config.wine_virtual_desktop = false;
+    // The Windows program opens on the X server itself, where XIM reaches it.
+    SessionConfig config = TestSessionConfig(route.front_end, 96, WinePrefix::kChineseLocale,
+                                             /*wine_virtual_desktop=*/false);
     const std::string im_dir = config.work_dir + "/input-method";
     config.before_program = [this, route, im_dir](const std::string& display,
                                                   std::map<std::string, std::string>* environment,
@@ -104,6 +102,7 @@ class InputMethods : public ScenarioChecks<ProgramSession, ::testing::TestWithPa
            << before << " dark columns, now " << now;
   }
 
+  std::unique_ptr<ProgramSession> session_;
   std::unique_ptr<InputMethod> input_method_;
 };
 
@@ -172,6 +171,4 @@ INSTANTIATE_TEST_SUITE_P(Routes, InputMethods,
 }  // namespace
 }  // namespace yaoheng::e2e
 
-int main(int argc, char** argv) {
-  return yaoheng::e2e::RunScenarios<yaoheng::e2e::ProgramSession>(argc, argv);
-}
+int main(int argc, char** argv) { return yaoheng::e2e::RunScenarios(argc, argv); }

@@ -11,7 +11,7 @@
 
 #include "harness/expected_run.h"
 #include "harness/ocr.h"
-#include "harness/program_session.h"
+#include "harness/session.h"
 #include "harness/stored_window.h"
 
 namespace yaoheng::e2e {
@@ -20,13 +20,13 @@ namespace yaoheng::e2e {
 inline constexpr double kOcrSimilarity = 0.75;
 
 // The transcripts of the window after the run `expected` (every line of the panel
-// drawn) on a display of `dpi`: the controls (each read as a block and as scattered
+// drawn) on the session's display: the controls (each read as a block and as scattered
 // words) and the panel (by its brightest channel). Printed, and kept in the
 // session's work folder as ocr-*.txt.
-template <typename Session>
-void ExpectWindowReadsAsWords(Session& s, const ExpectedRun& expected, int dpi = 96) {
-  const Rect panel = s.layout().panel;
-  const Point client = s.layout().client;
+inline void ExpectWindowReadsAsWords(Session& s, const ExpectedRun& expected) {
+  const int dpi = s.dpi();
+  const Rect panel = s.place().panel;
+  const Point client = s.place().client;
   // The controls, each part prepared on its own: the row of the label and the name box
   // binarised; the button's thin grey text loses its strokes so, and is read as grey.
   // The button inside its focus rectangle, whose dots read as a line of letters.

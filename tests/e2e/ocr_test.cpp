@@ -1,7 +1,8 @@
 // The words of the window as a sighted user reads them, read back by OCR after a run:
-// the Linux program on X11, and the Windows program under Wine as a Chinese system at
-// three scales and as an English one, where its fonts must still find Chinese glyphs.
-// And that Wine is the system it is said to be: a Chinese one on code page 936.
+// the Linux program on X11 and on Wayland, and the Windows program under Wine as a
+// Chinese system at three scales and as an English one, where its fonts must still find
+// Chinese glyphs. And that Wine is the system it is said to be: a Chinese one on code
+// page 936.
 // Before any X header: X's macros clash with the ports' names.
 #include "ui/main_window.h"
 // Then the rest.
@@ -18,9 +19,11 @@
 #include "harness/expected_run.h"
 #include "harness/process.h"
 #include "harness/program_session.h"
+#include "harness/session.h"
 #include "harness/stored_window.h"
 #include "ocr_checks.h"
 #include "scenario_checks.h"
+#include "test_sessions.h"
 
 namespace yaoheng::e2e {
 namespace {
@@ -28,14 +31,14 @@ namespace {
 using std::chrono::seconds;
 
 struct System {
-  FrontEnd front_end;
+  SessionKind kind;
   int dpi;
   const char* locale;  // Wine only: the system it runs as
 };
 
 std::string SystemName(const System& system) {
-  std::string name = FrontEndName(system.front_end);
-  if (system.front_end == FrontEnd::kWine) {
+  std::string name = SessionKindName(system.kind);
+  if (system.kind == SessionKind::kWine) {
     name += std::string("_") + system.locale;
     name = name.substr(0, name.find('.'));
   }
@@ -44,28 +47,24 @@ std::string SystemName(const System& system) {
 
 void PrintTo(const System& system, std::ostream* out) { *out << SystemName(system); }
 
-class WindowReads : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<System>> {
+class WindowReads : public SessionChecks, public ::testing::WithParamInterface<System> {
  protected:
+  Session& s() override { return *session_; }
+
   void SetUp() override {
     const System& system = GetParam();
-    SessionConfig config;
-    config.front_end = system.front_end;
-    config.program =
-        system.front_end == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT);
-    config.dpi = system.dpi;
-    // The prefixes of the other tests: one per scale for the Chinese system, and one
-    // of its own for the English one (a prefix keeps its language).
-    const std::string locale = system.locale;
-    config.wine_locale = locale;
-    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix";
-    if (locale != WinePrefix::kChineseLocale) {
-      config.wine_prefix += "-" + locale.substr(0, locale.find('.'));
+    if (system.kind == SessionKind::kWayland) {
+      session_ = LaunchFresh(TestWestonConfig());
+    } else {
+      // The prefixes of the other tests, the system's and the scale's.
+      session_ = LaunchFresh(TestSessionConfig(
+          system.kind == SessionKind::kWine ? FrontEnd::kWine : FrontEnd::kQt, system.dpi,
+          *system.locale != '\0' ? system.locale : WinePrefix::kChineseLocale));
     }
-    if (system.dpi != 96) config.wine_prefix += "-" + std::to_string(system.dpi);
-    session_ = LaunchFresh(config);
     ASSERT_NE(session_, nullptr);
   }
+
+  std::unique_ptr<Session> session_;
 };
 
 TEST_P(WindowReads, LabelButtonAndEveryPanelLineAfterARun) {
@@ -79,15 +78,16 @@ TEST_P(WindowReads, LabelButtonAndEveryPanelLineAfterARun) {
   std::string error;
   EXPECT_TRUE(s().SaveWindowShot(s().work_dir() + "/window.png", &error)) << error;
   ASSERT_TRUE(shown);
-  ExpectWindowReadsAsWords(s(), expected, s().dpi());
+  ExpectWindowReadsAsWords(s(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, WindowReads,
-                         ::testing::Values(System{FrontEnd::kQt, 96, ""},
-                                           System{FrontEnd::kWine, 96, "zh_CN.UTF-8"},
-                                           System{FrontEnd::kWine, 144, "zh_CN.UTF-8"},
-                                           System{FrontEnd::kWine, 192, "zh_CN.UTF-8"},
-                                           System{FrontEnd::kWine, 96, "en_US.UTF-8"}),
+                         ::testing::Values(System{SessionKind::kQt, 96, ""},
+                                           System{SessionKind::kWayland, 96, ""},
+                                           System{SessionKind::kWine, 96, "zh_CN.UTF-8"},
+                                           System{SessionKind::kWine, 144, "zh_CN.UTF-8"},
+                                           System{SessionKind::kWine, 192, "zh_CN.UTF-8"},
+                                           System{SessionKind::kWine, 96, "en_US.UTF-8"}),
                          [](const ::testing::TestParamInfo<System>& info) {
                            return SystemName(info.param);
                          });
@@ -97,26 +97,25 @@ INSTANTIATE_TEST_SUITE_P(Systems, WindowReads,
 TEST(WineSystem, RunsWithTheCodePageOfItsLocale) {
   struct Case {
     const char* locale;
-    const char* prefix;
     const char* code_page;
   };
-  const Case cases[] = {{"zh_CN.UTF-8", "wineprefix", "936"},
-                        {"en_US.UTF-8", "wineprefix-en_US", "1252"}};
+  const Case cases[] = {{"zh_CN.UTF-8", "936"}, {"en_US.UTF-8", "1252"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    const std::string work = TestOutputDir(YAOHENG_E2E_OUTPUT);
+    const std::string work = TestOutputDir();
     std::filesystem::create_directories(work);
     std::string error;
+    const std::string prefix_path = TestWinePrefix(96, c.locale);
     const std::unique_ptr<WinePrefix> prefix =
-        WinePrefix::Open(std::string(YAOHENG_E2E_OUTPUT) + "/" + c.prefix, work + "/wineboot.log",
-                         &error, 96, c.locale);
+        WinePrefix::Open(prefix_path, work + "/wineboot.log", &error, 96, c.locale);
     ASSERT_NE(prefix, nullptr) << error;
     LaunchOptions query;
     query.argv = {"wine", "reg", "query", "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage",
                   "/v",   "ACP"};
     query.environment = prefix->Environment();
     query.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
-    query.output_file = work + "/acp-" + c.prefix + ".txt";
+    query.output_file =
+        work + "/acp-" + std::filesystem::path(prefix_path).filename().string() + ".txt";
     std::filesystem::remove(query.output_file);  // the output is appended
     const std::optional<int> status = RunToCompletion(query, seconds(120), &error);
     ASSERT_EQ(status, std::optional<int>(0)) << error;
@@ -130,6 +129,4 @@ TEST(WineSystem, RunsWithTheCodePageOfItsLocale) {
 }  // namespace
 }  // namespace yaoheng::e2e
 
-int main(int argc, char** argv) {
-  return yaoheng::e2e::RunScenarios<yaoheng::e2e::ProgramSession>(argc, argv);
-}
+int main(int argc, char** argv) { return yaoheng::e2e::RunScenarios(argc, argv); }

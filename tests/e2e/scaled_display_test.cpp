@@ -15,36 +15,30 @@
 #include "harness/program_session.h"
 #include "harness/stored_window.h"
 #include "scenario_checks.h"
+#include "test_sessions.h"
 
 namespace yaoheng::e2e {
 namespace {
 
 using std::chrono::seconds;
 
-class ScaledDisplay
-    : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<std::tuple<FrontEnd, int>>> {
+class ScaledDisplay : public SessionChecks,
+                      public ::testing::WithParamInterface<std::tuple<FrontEnd, int>> {
  protected:
   FrontEnd front_end() const { return std::get<0>(GetParam()); }
   int dpi() const { return std::get<1>(GetParam()); }
+  ProgramSession& s() override { return *session_; }
 
   void SetUp() override {
-    const std::string name =
-        std::string(FrontEndName(front_end())) + "_" + std::to_string(dpi()) + "dpi";
-    SessionConfig config;
-    config.front_end = front_end();
-    config.program =
-        front_end() == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = std::string(YAOHENG_E2E_OUTPUT) + "/ScaledDisplay_" + name;
-    // A prefix is made for one scale.
-    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix-" + std::to_string(dpi());
-    config.dpi = dpi();
-    session_ = LaunchFresh(config);
+    session_ = LaunchFresh(TestSessionConfig(front_end(), dpi()));
     ASSERT_NE(session_, nullptr);
   }
+
+  std::unique_ptr<ProgramSession> session_;
 };
 
 TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
-  ProgramSession& s = *session_;
+  ProgramSession& s = this->s();
   // The panel was found at its scaled size; the controls stand inside the window.
   const Rect panel = Scaled(StoredPanel(), dpi());
   EXPECT_EQ(s.layout().panel.width, panel.width);

@@ -1,6 +1,7 @@
-// What the scenarios check on the screen, the same for a program on X11 (ProgramSession)
-// as on Wayland (WestonSession): both read the panel and the name box from the pixels and
-// type through the X server.
+// What the scenarios check on the screen, the same on every kind of session (the program
+// on X11, under Wine, on Wayland): the panel and the name box read from the pixels, keys
+// typed through the X server, the program's end. A scenario's fixture owns its session
+// and hands it to the checks through `s()`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,41 +10,20 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "harness/panel_reading.h"
-#include "harness/program_session.h"
+#include "harness/session.h"
+#include "test_sessions.h"
 
 namespace yaoheng::e2e {
 
-// The test's own folder under `root`: "Suite.Name", a parameter's '/' made '_'.
-inline std::string TestOutputDir(const std::string& root) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string slug = std::string(info->test_suite_name()) + "." + info->name();
-  std::replace(slug.begin(), slug.end(), '/', '_');
-  return root + "/" + slug;
-}
-
-// A fixture's session and the checks on it; `Base` is the test framework's fixture.
-template <typename Session, typename Base = ::testing::Test>
-class ScenarioChecks : public Base {
+class SessionChecks : public ::testing::Test {
  protected:
-  Session& s() { return *session_; }
-
-  // Starts a session in an emptied `config.work_dir`; null, with the reason as a
-  // failure, when it does not start.
-  template <typename Config>
-  std::unique_ptr<Session> LaunchFresh(const Config& config) {
-    std::error_code ec;
-    std::filesystem::remove_all(config.work_dir, ec);
-    std::string error;
-    std::unique_ptr<Session> session = Session::Launch(config, &error);
-    EXPECT_NE(session, nullptr) << error;
-    return session;
-  }
+  // The session the checks look at; a fixture gives its own kind.
+  virtual Session& s() = 0;
 
   // Waits until the panel shows exactly these lines; the last reading explains a miss,
   // and stays in `last` where one is given.
@@ -85,11 +65,30 @@ class ScenarioChecks : public Base {
     return ::testing::AssertionFailure() << "\"" << letter << "\" did not reach the name box";
   }
 
-  std::unique_ptr<Session> session_;
+  struct Ending {
+    std::optional<int> status;
+    // The most other windows seen at once while waiting; nullopt where the session
+    // cannot see them.
+    std::optional<int> other_windows;
+    Clock::duration took{};
+  };
+  // Waits for the program to end, watching for any other window (a message box).
+  Ending WaitForEnd(Clock::duration timeout = std::chrono::seconds(30)) {
+    Ending ending;
+    const auto start = Clock::now();
+    WaitUntil(timeout, [&] {
+      const std::optional<int> others = s().OtherVisibleWindows();
+      if (others.has_value())
+        ending.other_windows = std::max(ending.other_windows.value_or(0), *others);
+      ending.status = s().WaitForExit(std::chrono::milliseconds(0));
+      return ending.status.has_value();
+    });
+    ending.took = Clock::now() - start;
+    return ending;
+  }
 };
 
 // Keeps a picture of the screen for every failing check.
-template <typename Session>
 class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
   void OnTestPartResult(const ::testing::TestPartResult& result) override {
     Session* session = Session::Active();
@@ -106,11 +105,10 @@ class ScreenshotOnFailure : public ::testing::EmptyTestEventListener {
   int count_ = 0;
 };
 
-// The tests' main: every failing check of a `Session` leaves its screenshot.
-template <typename Session>
-int RunScenarios(int argc, char** argv) {
+// The tests' main: every failing check leaves its screenshot.
+inline int RunScenarios(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenshotOnFailure<Session>());
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScreenshotOnFailure());
   return RUN_ALL_TESTS();
 }
 

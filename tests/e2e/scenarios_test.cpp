@@ -1,5 +1,8 @@
 // Both programs as a user meets them: each scenario starts the program on a private X
-// server, sends real key presses and clicks, and checks what the screen shows.
+// server, sends real key presses and clicks, and checks what the screen shows. What any
+// session can play runs on every one (the Windows program under Wine, the Linux one on
+// X11 and on Wayland); what needs the X server's windows or its clipboard (the window's
+// place, pasting) runs on the X server.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +20,9 @@
 #include "harness/expected_run.h"
 #include "harness/panel_reading.h"
 #include "harness/program_session.h"
+#include "harness/session.h"
 #include "scenario_checks.h"
+#include "test_sessions.h"
 #include "ui/main_window.h"
 
 namespace yaoheng::e2e {
@@ -28,39 +33,39 @@ using std::chrono::seconds;
 
 constexpr std::uint32_t kGreen = calc::kGreen;
 
-class EndToEnd : public ScenarioChecks<ProgramSession, ::testing::TestWithParam<FrontEnd>> {
+// The scenarios every kind of session plays.
+class EndToEnd : public SessionChecks, public ::testing::WithParamInterface<SessionKind> {
  protected:
+  Session& s() override { return *session_; }
   void SetUp() override {
-    SessionConfig config;
-    config.front_end = GetParam();
-    config.program =
-        GetParam() == FrontEnd::kWine ? YAOHENG_E2E_WINDOWS_PROGRAM : YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT);
-    config.wine_prefix = std::string(YAOHENG_E2E_OUTPUT) + "/wineprefix";
-    session_ = LaunchFresh(config);
+    session_ = LaunchFresh(GetParam());
     ASSERT_NE(session_, nullptr);
   }
 
-  struct Ending {
-    std::optional<int> status;
-    int other_windows = 0;  // the most seen at once while waiting
-    Clock::duration took{};
-  };
-  // Waits for the program to end, watching for any other window (a message box).
-  Ending WaitForEnd(Clock::duration timeout = seconds(30)) {
-    Ending ending;
-    const auto start = Clock::now();
-    WaitUntil(timeout, [&] {
-      ending.other_windows = std::max(ending.other_windows, s().OtherVisibleWindows());
-      ending.status = s().WaitForExit(milliseconds(0));
-      return ending.status.has_value();
-    });
-    ending.took = Clock::now() - start;
-    return ending;
+  // No window but the program's showed while it ended, where the session sees them.
+  void ExpectNoOtherWindow(const Ending& ending) {
+    if (ending.other_windows.has_value()) {
+      EXPECT_EQ(*ending.other_windows, 0) << "a window other than the program's appeared";
+    }
   }
+
+  std::unique_ptr<Session> session_;
 };
 
-TEST_P(EndToEnd, WindowStandsCentredWithTheCaretInTheNameBox) {
+// The scenarios of the program on the X server, which finds its window among the X
+// windows and pastes through the X clipboard.
+class OnTheXServer : public SessionChecks, public ::testing::WithParamInterface<FrontEnd> {
+ protected:
+  ProgramSession& s() override { return *session_; }
+  void SetUp() override {
+    session_ = LaunchFresh(TestSessionConfig(GetParam()));
+    ASSERT_NE(session_, nullptr);
+  }
+
+  std::unique_ptr<ProgramSession> session_;
+};
+
+TEST_P(OnTheXServer, WindowStandsCentredWithTheCaretInTheNameBox) {
   const WindowLayout& layout = s().layout();
   const platform::WindowDescription& stored = ui::MainWindowDescription();
   // Centred on the whole screen with truncating division.
@@ -139,7 +144,9 @@ TEST_P(EndToEnd, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
   s().PressKey(XK_Tab, {.shift = true});
   s().PressKey(XK_space);
   EXPECT_TRUE(PanelShows(ExpectRun("abcd").lines));
-  EXPECT_EQ(s().OtherVisibleWindows(), 0);
+  if (const std::optional<int> others = s().OtherVisibleWindows()) {
+    EXPECT_EQ(*others, 0);
+  }
   // Escape from the button ends the program normally.
   s().PressKey(XK_Escape);
   EXPECT_EQ(WaitForEnd().status, 0);
@@ -149,14 +156,14 @@ TEST_P(EndToEnd, EscapeEndsTheProgramWithStatusZero) {
   s().PressKey(XK_Escape);
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.other_windows, 0);
+  ExpectNoOtherWindow(ending);
 }
 
 TEST_P(EndToEnd, CloseBoxEndsTheProgramWithStatusZero) {
   s().ClickCloseBox();
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.other_windows, 0);
+  ExpectNoOtherWindow(ending);
 }
 
 TEST_P(EndToEnd, CloseBoxDuringAPauseEndsWith255AndNoMessageBox) {
@@ -166,7 +173,7 @@ TEST_P(EndToEnd, CloseBoxDuringAPauseEndsWith255AndNoMessageBox) {
   s().ClickCloseBox();
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 255);
-  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+  ExpectNoOtherWindow(ending);
 }
 
 TEST_P(EndToEnd, EscapeDuringAPauseEndsWith255AndNoMessageBox) {
@@ -177,7 +184,7 @@ TEST_P(EndToEnd, EscapeDuringAPauseEndsWith255AndNoMessageBox) {
   s().PressKey(XK_Escape);
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 255);
-  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+  ExpectNoOtherWindow(ending);
 }
 
 TEST_P(EndToEnd, SecondClickDuringTheFirstPauseNestsARun) {
@@ -213,7 +220,7 @@ std::string DiscriminatingName(const std::string& stem, Others others) {
   return {};
 }
 
-TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
+TEST_P(OnTheXServer, PastedNameOfOneHundredThousandCharactersScoresWhole) {
   std::string stem;
   for (int i = 0; i < 100000 - 3; ++i) stem.push_back(static_cast<char>('a' + i % 26));
   const std::string name = DiscriminatingName(stem, [](const std::string& n, const char*) {
@@ -240,7 +247,7 @@ TEST_P(EndToEnd, PastedNameOfOneHundredThousandCharactersScoresWhole) {
   EXPECT_EQ(WaitForEnd().status, 0);
 }
 
-TEST_P(EndToEnd, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
+TEST_P(OnTheXServer, NameOutsideCodePage936ScoresOnItsQuestionMarks) {
   // "x²" gives "x?" (score 63), never a best-fit "x2" (score 6). Then an emoji, a CJK
   // extension B character and "²" between characters the code page has.
   const std::string hostile =
@@ -369,7 +376,7 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
-TEST_P(EndToEnd, PastedTextWithLineBreaksScoresWhatTheWindowsBoxKeeps) {
+TEST_P(OnTheXServer, PastedTextWithLineBreaksScoresWhatTheWindowsBoxKeeps) {
   const std::vector<PastedText> rows = PastedLineBreaks();
   ASSERT_FALSE(rows.empty());
   for (const PastedText& row : rows) {
@@ -427,7 +434,7 @@ TEST_P(EndToEnd, ClickStormLeavesTheProgramRunningAndEveryRunPlaysOut) {
   s().PressKey(XK_Escape);
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.other_windows, 0);
+  ExpectNoOtherWindow(ending);
 }
 
 TEST_P(EndToEnd, ClosingDuringANestedRunEndsWith255AndNoMessageBox) {
@@ -440,7 +447,7 @@ TEST_P(EndToEnd, ClosingDuringANestedRunEndsWith255AndNoMessageBox) {
   s().PressKey(XK_Escape);
   const Ending ending = WaitForEnd();
   EXPECT_EQ(ending.status, 255);
-  EXPECT_EQ(ending.other_windows, 0) << "a window other than the program's appeared";
+  ExpectNoOtherWindow(ending);
   // The rest of the nested pause and the end of the process: well within a second
   // plus what a loaded machine adds.
   EXPECT_LT(ending.took, seconds(5));
@@ -449,7 +456,13 @@ TEST_P(EndToEnd, ClosingDuringANestedRunEndsWith255AndNoMessageBox) {
       static_cast<long long>(std::chrono::duration_cast<milliseconds>(ending.took).count()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd, ::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
+INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd,
+                         ::testing::Values(SessionKind::kWine, SessionKind::kQt,
+                                           SessionKind::kWayland),
+                         [](const ::testing::TestParamInfo<SessionKind>& info) {
+                           return std::string(SessionKindName(info.param));
+                         });
+INSTANTIATE_TEST_SUITE_P(Programs, OnTheXServer, ::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
                          [](const ::testing::TestParamInfo<FrontEnd>& info) {
                            return std::string(FrontEndName(info.param));
                          });
@@ -457,6 +470,4 @@ INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd, ::testing::Values(FrontEnd::kWine, 
 }  // namespace
 }  // namespace yaoheng::e2e
 
-int main(int argc, char** argv) {
-  return yaoheng::e2e::RunScenarios<yaoheng::e2e::ProgramSession>(argc, argv);
-}
+int main(int argc, char** argv) { return yaoheng::e2e::RunScenarios(argc, argv); }

@@ -1,8 +1,8 @@
 // The Linux program on Wayland as a user meets it: weston nested in a private Xvfb, real
-// X input through weston's window, the screen read back. The scenarios that need no
-// placement (a Wayland client cannot place itself), and what only Wayland has: the
-// title bar Qt draws with its minimise and maximise buttons, and the compositor's own
-// keys for the large states.
+// X input through weston's window, the screen read back. What only Wayland has: the
+// title bar Qt draws with its minimise and maximise buttons, the compositor's own keys
+// for the large states, and the choice of window system. The scenarios any session
+// plays run on this one too (scenarios_test.cpp, ocr_test.cpp).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,11 +17,10 @@
 
 #include "harness/expected_run.h"
 #include "harness/panel_reading.h"
-#include "harness/program_session.h"
 #include "harness/stored_window.h"
 #include "harness/weston_session.h"
-#include "ocr_checks.h"
 #include "scenario_checks.h"
+#include "test_sessions.h"
 
 namespace yaoheng::e2e {
 namespace {
@@ -29,7 +28,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr std::size_t kCloseButton = 0;
 constexpr std::size_t kMaximiseButton = 1;
 constexpr std::size_t kMinimiseButton = 2;
 
@@ -38,15 +36,11 @@ Rect StoredOuter() {
   return {0, 0, window.outer_width, window.outer_height};
 }
 
-class Wayland : public ScenarioChecks<WestonSession> {
+class Wayland : public SessionChecks {
  protected:
-  std::unique_ptr<WestonSession> Start(WestonConfig config = {}, const std::string& suffix = "") {
-    config.program = YAOHENG_E2E_QT_PROGRAM;
-    config.work_dir = TestOutputDir(YAOHENG_E2E_OUTPUT) + suffix;
-    return LaunchFresh(config);
-  }
+  WestonSession& s() override { return *session_; }
   void SetUp() override {
-    session_ = Start();
+    session_ = LaunchFresh(TestWestonConfig());
     ASSERT_NE(session_, nullptr);
   }
   // The window stands where weston first put it, at its fixed size.
@@ -62,6 +56,8 @@ class Wayland : public ScenarioChecks<WestonSession> {
            << "the window stands at " << (now.has_value() ? RectText(now->outer) : "nowhere")
            << ", first at " << RectText(s().layout().outer);
   }
+
+  std::unique_ptr<WestonSession> session_;
 };
 
 TEST_F(Wayland, WindowHasItsFixedSizeAndATitleBarWithThreeButtons) {
@@ -75,51 +71,6 @@ TEST_F(Wayland, WindowHasItsFixedSizeAndATitleBarWithThreeButtons) {
   // A Wayland client: nothing of it on the X server.
   EXPECT_EQ(s().XWindowsTitled(StoredTitle()), 0);
   EXPECT_TRUE(PanelBlack());
-}
-
-TEST_F(Wayland, RunForAbcShowsItsFourLinesInTheirColours) {
-  const ExpectedRun expected = ExpectRun("abc");
-  ASSERT_EQ(expected.lines.size(), 4u);
-  s().ClickInClient(StoredNameBox().Centre());
-  ASSERT_TRUE(TypeIntoBox("abc"));
-  s().ClickInClient(StoredButton().Centre());
-  ASSERT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
-  EXPECT_TRUE(PanelShows(expected.lines));
-}
-
-TEST_F(Wayland, WindowReadsAsWordsAfterARun) {
-  const ExpectedRun expected = ExpectRun("abc");
-  s().ClickInClient(StoredNameBox().Centre());
-  ASSERT_TRUE(TypeIntoBox("abc"));
-  s().ClickInClient(StoredButton().Centre());
-  ASSERT_TRUE(PanelShows(expected.lines));
-  ExpectWindowReadsAsWords(s(), expected);
-}
-
-TEST_F(Wayland, TabMovesTheFocusEnterClicksNothingSpaceClicksTheButton) {
-  ASSERT_TRUE(TypeIntoBox("a"));
-  s().PressKey(XK_Return);
-  ASSERT_TRUE(TypeIntoBox("b"));
-  EXPECT_TRUE(PanelBlack()) << "Enter in the name box started a run";
-  s().PressKey(XK_Tab);
-  s().PressKey(XK_Return);
-  s().PressKey(XK_Tab, {.shift = true});
-  s().PressKey(XK_End);
-  ASSERT_TRUE(TypeIntoBox("c"));
-  EXPECT_TRUE(PanelBlack()) << "Enter on the button started a run";
-  s().PressKey(XK_Tab);
-  s().PressKey(XK_space);
-  EXPECT_TRUE(PanelShows(ExpectRun("abc").lines));
-}
-
-TEST_F(Wayland, EscapeAndTheCloseButtonEndTheProgramWithStatusZero) {
-  // This test's own session first, then one more.
-  s().PressKey(XK_Escape);
-  EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "Escape";
-  session_ = Start({}, ".close-button");
-  ASSERT_NE(session_, nullptr);
-  s().ClickTitleButton(kCloseButton);
-  EXPECT_EQ(s().WaitForExit(seconds(30)), 0) << "the close button";
 }
 
 TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
@@ -142,7 +93,7 @@ TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
   };
   ASSERT_TRUE(TypeIntoBox("abc"));
   const ExpectedRun run = ExpectRun("abc");
-  s().ClickInClient(StoredButton().Centre());
+  s().ClickButton();
   ASSERT_TRUE(PanelShows(run.lines));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -154,7 +105,7 @@ TEST_F(Wayland, MaximisingInAnyWayLeavesTheWindowNormalAndRunning) {
     ASSERT_TRUE(StandsAsFirstShown());
     // A run after it: the program still runs, draws where the panel was, and the window
     // keeps its place and size all the while.
-    s().ClickInClient(StoredButton().Centre());
+    s().ClickButton();
     ASSERT_TRUE(PanelShows({calc::kGreen}, seconds(5)));
     ASSERT_TRUE(PanelShows(run.lines));
     ASSERT_TRUE(s().ProgramRunning());
@@ -191,17 +142,18 @@ TEST_F(Wayland, MinimiseAndRestoreKeepTheLinesAndTheFocus) {
 TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
   // This test's own session: both there, QT_QPA_PLATFORM unset.
   session_.reset();
-  WestonConfig both;
+  WestonConfig both = TestWestonConfig(".both");
   both.program_sees_x = true;
   both.program_environment = {{"QT_QPA_PLATFORM", ""}, {"XDG_SESSION_TYPE", "wayland"}};
-  session_ = Start(both, ".both");
+  session_ = LaunchFresh(both);
   ASSERT_NE(session_, nullptr);
   EXPECT_EQ(s().XWindowsTitled(StoredTitle()), 0) << "the program took X11";
   // A Wayland session whose compositor is gone: X11.
   WestonConfig gone = both;
+  gone.work_dir = TestOutputDir() + ".compositor-gone";
   gone.program_environment["WAYLAND_DISPLAY"] = "yaoheng-no-compositor";
   gone.wait_for_window = false;
-  session_ = Start(gone, ".compositor-gone");
+  session_ = LaunchFresh(gone);
   ASSERT_NE(session_, nullptr);
   EXPECT_TRUE(WaitUntil(seconds(60), [&] { return s().XWindowsTitled(StoredTitle()) == 1; }))
       << "no X11 window";
@@ -210,6 +162,4 @@ TEST_F(Wayland, WithoutBeingToldTheProgramTakesWaylandWhenThereElseX11) {
 }  // namespace
 }  // namespace yaoheng::e2e
 
-int main(int argc, char** argv) {
-  return yaoheng::e2e::RunScenarios<yaoheng::e2e::WestonSession>(argc, argv);
-}
+int main(int argc, char** argv) { return yaoheng::e2e::RunScenarios(argc, argv); }

@@ -15,8 +15,6 @@ namespace {
 // outer rectangle, 11 down from its top.
 constexpr Point kWineCloseBoxFromTopRight{14, 11};
 
-ProgramSession* active_session = nullptr;
-
 bool IsWindowSized(const TopLevel& top) {
   return top.viewable && top.rect.width > 1 && top.rect.height > 1;
 }
@@ -70,16 +68,6 @@ std::optional<TopLevel> FindMainWindow(const XDisplay& x, FrontEnd front_end) {
   return std::nullopt;
 }
 
-int ScaledLength(int length, int dpi) {
-  const long long scaled = static_cast<long long>(length) * dpi;
-  return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : (scaled - 48) / 96);
-}
-
-Rect Scaled(const Rect& stored, int dpi) {
-  return {ScaledLength(stored.x, dpi), ScaledLength(stored.y, dpi), ScaledLength(stored.width, dpi),
-          ScaledLength(stored.height, dpi)};
-}
-
 std::optional<PanelPlace> FindPaintedPanel(const XDisplay& x, const TopLevel& window, int dpi) {
   const Rect stored = Scaled(StoredPanel(), dpi);
   const std::vector<Rect> blocks =
@@ -100,58 +88,12 @@ const char* FrontEndName(FrontEnd front_end) {
 
 void PrintTo(FrontEnd front_end, std::ostream* out) { *out << FrontEndName(front_end); }
 
-std::optional<PrivateDisplay> StartPrivateDisplay(const std::string& work_dir,
-                                                  const std::string& program, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(work_dir, ec);
-  if (!std::filesystem::exists(program)) {
-    if (error != nullptr) *error = "the program under test is not built: " + program;
-    return std::nullopt;
-  }
-  PrivateDisplay x;
-  x.server = XServer::Start(work_dir + "/xvfb.log", error);
-  if (x.server == nullptr) return std::nullopt;
-  x.display = XDisplay::Open(x.server->display_name(), error);
-  if (x.display == nullptr) return std::nullopt;
-  return x;
-}
-
-NameBoxInk ReadNameBoxAt(const XDisplay& x, Point client, int dpi) {
-  // Inside the border; the caret stands right behind it, one pixel in.
-  const Rect name_box = Scaled(StoredNameBox(), dpi);
-  const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
-  const Image box = x.Capture(inside.Offset(client));
-  NameBoxInk ink;
-  for (int column = 0; column < box.width(); ++column) {
-    int run = 0;
-    bool dark_column = false;
-    for (int row = 0; row < box.height(); ++row) {
-      const Rgb p = box.At(column, row);
-      if (p.r + p.g + p.b < 3 * 128) {
-        dark_column = true;
-        ink.tallest_run = std::max(ink.tallest_run, ++run);
-      } else {
-        run = 0;
-      }
-    }
-    if (dark_column) {
-      ++ink.dark_columns;
-      if (ink.first_column < 0) ink.first_column = column;
-    }
-  }
-  return ink;
-}
-
 std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& config,
                                                        std::string* error) {
   std::unique_ptr<ProgramSession> session(new ProgramSession(config));
-  std::optional<PrivateDisplay> x = StartPrivateDisplay(config.work_dir, config.program, error);
-  if (!x.has_value()) return nullptr;
-  session->server_ = std::move(x->server);
-  session->display_ = std::move(x->display);
-  active_session = session.get();
-  if (config.before_program && !config.before_program(session->server_->display_name(),
-                                                      &session->config_.environment, error)) {
+  if (!session->StartDisplay(config.program, error)) return nullptr;
+  if (config.before_program &&
+      !config.before_program(session->display_name(), &session->config_.environment, error)) {
     return nullptr;
   }
   if (!session->StartProgram(error)) return nullptr;
@@ -165,11 +107,13 @@ std::unique_ptr<ProgramSession> ProgramSession::Launch(const SessionConfig& conf
 }
 
 ProgramSession::~ProgramSession() {
-  StopAll();
-  if (active_session == this) active_session = nullptr;
+  // Ending the prefix's processes first ends the program under Wine with them.
+  if (wine_ != nullptr) wine_->StopServer(config_.work_dir + "/wineserver.log");
+  program_.Stop();
+  clipboard_.Stop();
+  StopDisplay();
+  wine_.reset();  // releases the prefix
 }
-
-ProgramSession* ProgramSession::Active() { return active_session; }
 
 const char* ProgramSession::FrontEndName() const { return e2e::FrontEndName(config_.front_end); }
 
@@ -181,7 +125,7 @@ bool ProgramSession::StartProgram(std::string* error) {
     if (!config_.wine_virtual_desktop && !LeaveVirtualDesktop(error)) return false;
   }
   LaunchOptions options =
-      ProgramLaunch(config_.front_end, {config_.program}, server_->display_name(), wine_.get());
+      ProgramLaunch(config_.front_end, {config_.program}, display_name(), wine_.get());
   if (config_.front_end == FrontEnd::kQt && config_.dpi != 96) {
     options.environment["QT_SCALE_FACTOR"] = std::to_string(config_.dpi / 96.0);
   }
@@ -198,7 +142,7 @@ bool ProgramSession::LeaveVirtualDesktop(std::string* error) {
   // Deleting a value that is already gone fails harmlessly.
   LaunchOptions reg = ProgramLaunch(
       FrontEnd::kWine, {"reg", "delete", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop", "/f"},
-      server_->display_name(), wine_.get());
+      display_name(), wine_.get());
   for (const auto& [name, value] : config_.environment) reg.environment[name] = value;
   reg.output_file = config_.work_dir + "/wine-reg.log";
   return RunToCompletion(reg, std::chrono::minutes(2), error).has_value();
@@ -209,9 +153,9 @@ bool ProgramSession::LocateWindow(std::string* error) {
   std::optional<PanelPlace> place;
   const bool ready = WaitUntil(WindowDeadline(config_.front_end), [&] {
     if (!program_.Running()) return true;
-    found = FindMainWindow(*display_, config_.front_end);
+    found = FindMainWindow(x(), config_.front_end);
     if (!found.has_value()) return false;
-    place = FindPaintedPanel(*display_, *found, config_.dpi);
+    place = FindPaintedPanel(x(), *found, config_.dpi);
     return place.has_value();
   });
   if (!program_.Running()) {
@@ -236,7 +180,7 @@ bool ProgramSession::LocateWindow(std::string* error) {
   layout_.panel = place->panel;
   layout_.client = place->client;
   layout_.outer = found->rect;
-  const std::optional<std::vector<long>> extents = display_->FrameExtents(main_window_);
+  const std::optional<std::vector<long>> extents = x().FrameExtents(main_window_);
   if (extents.has_value()) {
     const std::vector<long>& e = *extents;  // left, right, top, bottom
     layout_.outer = {found->rect.x - static_cast<int>(e[0]), found->rect.y - static_cast<int>(e[2]),
@@ -254,44 +198,28 @@ bool ProgramSession::LocateWindow(std::string* error) {
   }
   // Keys go where X's focus is; without a window manager that is the window under the
   // pointer, so the pointer rests on the panel, which takes no focus from a hover.
-  display_->MovePointer(layout_.panel.Centre());
+  x().MovePointer(layout_.panel.Centre());
   // A Wine window on the bare X server learns that it has the focus only from a focus
   // change of its own (the pointer's is not one); until then it has no input context
   // for an X input method, and the first keys pass it by.
   if (config_.front_end == FrontEnd::kWine && !config_.wine_virtual_desktop) {
-    display_->Focus(main_window_);
+    x().Focus(main_window_);
   }
   return true;
 }
 
-NameBoxInk ProgramSession::ReadNameBox() const {
-  return ReadNameBoxAt(*display_, layout_.client, config_.dpi);
-}
-
-void ProgramSession::PressKey(unsigned long keysym, Modifiers modifiers) {
-  used_ = true;
-  display_->PressKey(keysym, modifiers);
-}
-
-void ProgramSession::TypeText(const std::string& text) {
-  used_ = true;
-  display_->TypeText(text);
-}
-
-void ProgramSession::ClickAt(Point in_client) {
-  used_ = true;
-  display_->Click(OnScreen(in_client));
+void ProgramSession::ClickOnScreen(Point on_screen) {
+  x().Click(on_screen);
   // Back to the panel, so that the focus rule of the pointer stays the same.
-  display_->MovePointer(layout_.panel.Centre());
+  x().MovePointer(layout_.panel.Centre());
 }
 
 void ProgramSession::ClickCloseBox() {
-  used_ = true;
   if (config_.front_end == FrontEnd::kWine) {
-    display_->Click({layout_.outer.Right() - kWineCloseBoxFromTopRight.x,
-                     layout_.outer.y + kWineCloseBoxFromTopRight.y});
+    x().Click({layout_.outer.Right() - kWineCloseBoxFromTopRight.x,
+               layout_.outer.y + kWineCloseBoxFromTopRight.y});
   } else {
-    display_->RequestClose(main_window_);
+    x().RequestClose(main_window_);
   }
 }
 
@@ -314,7 +242,6 @@ int ServedSelectionRequests(const std::string& log) {
 }  // namespace
 
 bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
-  used_ = true;
   const std::string file = config_.work_dir + "/clipboard.txt";
   if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
     std::fwrite(utf8.data(), 1, utf8.size(), out);
@@ -330,13 +257,13 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
   std::filesystem::remove(log);
   LaunchOptions options;
   options.argv = {"xclip", "-verbose", "-selection", "clipboard", "-in", file};
-  options.environment["DISPLAY"] = server_->display_name();
+  options.environment["DISPLAY"] = display_name();
   options.output_file = log;
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
   if (!child.has_value()) return false;
   clipboard_ = std::move(*child);
   if (!WaitUntil(std::chrono::seconds(20),
-                 [&] { return ServedSelectionRequests(log) >= 0 && display_->ClipboardOwned(); })) {
+                 [&] { return ServedSelectionRequests(log) >= 0 && x().ClipboardOwned(); })) {
     if (error != nullptr) *error = "xclip did not take the clipboard (log: " + log + ")";
     return false;
   }
@@ -348,7 +275,7 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
     // here the key waits out the interval, and the paste must then ask xclip.
     const Clock::time_point due = std::max(wine_clipboard_read_, window_shown_) + kWineRefresh;
     while (Clock::now() < due) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    display_->PressKey(XK_v, {.control = true});
+    x().PressKey(XK_v, {.control = true});
     wine_clipboard_read_ = Clock::now();
     if (!WaitUntil(std::chrono::seconds(30), [&] { return ServedSelectionRequests(log) >= 1; })) {
       if (error != nullptr) {
@@ -358,19 +285,15 @@ bool ProgramSession::Paste(const std::string& utf8, std::string* error) {
     }
     return true;
   }
-  display_->PressKey(XK_v, {.control = true});
+  x().PressKey(XK_v, {.control = true});
   return true;
 }
 
-int ProgramSession::OtherVisibleWindows() const {
-  const std::vector<TopLevel> tops = ProgramLevelWindows(*display_, config_.front_end);
+std::optional<int> ProgramSession::OtherVisibleWindows() const {
+  const std::vector<TopLevel> tops = ProgramLevelWindows(x(), config_.front_end);
   return static_cast<int>(std::count_if(tops.begin(), tops.end(), [&](const TopLevel& top) {
     return top.window != main_window_ && IsWindowSized(top);
   }));
-}
-
-bool ProgramSession::SaveScreenshot(const std::string& path, std::string* error) const {
-  return WritePng(display_->CaptureScreen(), path, error);
 }
 
 std::string ProgramSession::WriteDisplayState(const std::string& name) const {
@@ -381,25 +304,11 @@ std::string ProgramSession::WriteDisplayState(const std::string& name) const {
                   " xdotool getwindowfocus; xdotool getmouselocation;"
                   " echo '== the clipboard offers'; timeout 10 xclip -o -selection clipboard -t"
                   " TARGETS; echo '== root window'; xprop -root"};
-  options.environment["DISPLAY"] = server_->display_name();
+  options.environment["DISPLAY"] = display_name();
   options.output_file = path;
   std::string ignored;
   RunToCompletion(options, std::chrono::seconds(30), &ignored);
   return path;
-}
-
-bool ProgramSession::SaveWindowShot(const std::string& path, std::string* error) const {
-  return WritePng(display_->Capture(layout_.outer), path, error);
-}
-
-void ProgramSession::StopAll() {
-  // Ending the prefix's processes first ends the program under Wine with them.
-  if (wine_ != nullptr) wine_->StopServer(config_.work_dir + "/wineserver.log");
-  program_.Stop();
-  clipboard_.Stop();
-  display_.reset();
-  server_.reset();
-  wine_.reset();  // releases the prefix
 }
 
 }  // namespace yaoheng::e2e

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "harness/program_session.h"
 #include "harness/stored_window.h"
 
 namespace yaoheng::e2e {
@@ -20,8 +19,6 @@ namespace {
 constexpr char kSocket[] = "yaoheng-wayland";
 // Time the harness allows weston and the program to come up on a loaded machine.
 constexpr auto kStartDeadline = std::chrono::seconds(60);
-
-WestonSession* active_session = nullptr;
 
 // A plain background to find the window on, no panel, no animations that would show the
 // window half drawn, no screen lock or blanking. No input method either: weston starts
@@ -126,11 +123,7 @@ std::optional<WestonLayout> FindWestonWindow(const Image& screen, const Rect& st
 std::unique_ptr<WestonSession> WestonSession::Launch(const WestonConfig& config,
                                                      std::string* error) {
   std::unique_ptr<WestonSession> session(new WestonSession(config));
-  std::optional<PrivateDisplay> x = StartPrivateDisplay(config.work_dir, config.program, error);
-  if (!x.has_value()) return nullptr;
-  session->server_ = std::move(x->server);
-  session->display_ = std::move(x->display);
-  active_session = session.get();
+  if (!session->StartDisplay(config.program, error)) return nullptr;
   if (!session->StartWeston(error)) return nullptr;
   // weston draws the pointer into the screen: out of the way, in the top-left corner,
   // above where any window's panel can stand.
@@ -165,16 +158,12 @@ std::unique_ptr<WestonSession> WestonSession::Launch(const WestonConfig& config,
 WestonSession::~WestonSession() {
   program_.Stop();
   weston_.Stop();
-  display_.reset();
-  server_.reset();
+  StopDisplay();
   if (!runtime_dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(runtime_dir_, ec);
   }
-  if (active_session == this) active_session = nullptr;
 }
-
-WestonSession* WestonSession::Active() { return active_session; }
 
 bool WestonSession::StartWeston(std::string* error) {
   // Private, as Wayland wants it, and short: a socket's path has at most 107 bytes.
@@ -198,7 +187,7 @@ bool WestonSession::StartWeston(std::string* error) {
                   "--width=" + std::to_string(kScreenWidth),
                   "--height=" + std::to_string(kScreenHeight),
                   "--config=" + ini};
-  options.environment = {{"DISPLAY", server_->display_name()}, {"XDG_RUNTIME_DIR", runtime}};
+  options.environment = {{"DISPLAY", display_name()}, {"XDG_RUNTIME_DIR", runtime}};
   options.unset_environment = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
   options.output_file = config_.work_dir + "/weston.log";
   std::optional<ChildProcess> child = ChildProcess::Start(options, error);
@@ -209,7 +198,7 @@ bool WestonSession::StartWeston(std::string* error) {
     if (!weston_.Running()) return true;
     if (!std::filesystem::exists(runtime + "/" + kSocket)) return false;
     const Point centre{kScreenWidth / 2, kScreenHeight / 2};
-    const Image pixel = display_->Capture({centre.x, centre.y, 1, 1});
+    const Image pixel = x().Capture({centre.x, centre.y, 1, 1});
     return !pixel.empty() && pixel.At(0, 0) == kWestonBackground;
   });
   if (!up || !weston_.Running()) {
@@ -234,7 +223,7 @@ bool WestonSession::StartProgram(std::string* error) {
                          {"LANG", "C.UTF-8"},
                          // No session bus, so none is started for the X display either.
                          {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
-  if (config_.program_sees_x) options.environment["DISPLAY"] = server_->display_name();
+  if (config_.program_sees_x) options.environment["DISPLAY"] = display_name();
   for (const auto& [name, value] : config_.program_environment) {
     if (value.empty()) {
       options.environment.erase(name);
@@ -249,7 +238,7 @@ bool WestonSession::StartProgram(std::string* error) {
 }
 
 std::optional<WestonLayout> WestonSession::Locate() const {
-  const Image screen = display_->CaptureScreen();
+  const Image screen = x().CaptureScreen();
   if (layout_.outer.width > 0) {
     // Once found, the window is whatever stands off weston's background (but for the
     // pointer in its corner), and its parts lie where they lay in it.
@@ -284,9 +273,9 @@ std::optional<WestonLayout> WestonSession::Locate() const {
 }
 
 void WestonSession::PointAt(Point on_screen) {
-  display_->MovePointer({kScreenWidth - 1, kScreenHeight - 1});
-  display_->MovePointer({0, 0});
-  display_->MovePointer(on_screen);
+  x().MovePointer({kScreenWidth - 1, kScreenHeight - 1});
+  x().MovePointer({0, 0});
+  x().MovePointer(on_screen);
 }
 
 namespace {
@@ -307,14 +296,14 @@ void PressWithSuper(Display* raw, unsigned long keysym, bool shift) {
 }  // namespace
 
 void WestonSession::PressCompositorKey(unsigned long letter_keysym) {
-  PressWithSuper(display_->raw(), letter_keysym, /*shift=*/true);
+  PressWithSuper(x().raw(), letter_keysym, /*shift=*/true);
 }
 
-void WestonSession::PressSwitcherKey() { PressWithSuper(display_->raw(), XK_Tab, /*shift=*/false); }
+void WestonSession::PressSwitcherKey() { PressWithSuper(x().raw(), XK_Tab, /*shift=*/false); }
 
-void WestonSession::ClickAt(Point on_screen, int clicks) {
+void WestonSession::Click(Point on_screen, int clicks) {
   PointAt(on_screen);
-  Display* raw = display_->raw();
+  Display* raw = x().raw();
   for (int i = 0; i < clicks; ++i) {
     // A double-click as a hand makes one: the clicks a little apart, well inside the
     // double-click interval.
@@ -341,26 +330,21 @@ Point WestonSession::RestingPoint() const {
 
 void WestonSession::ClickTitleButton(std::size_t from_right) {
   if (from_right >= layout_.title_buttons.size()) return;
-  ClickAt(layout_.title_buttons[from_right].Centre());
+  ClickOnScreen(layout_.title_buttons[from_right].Centre());
 }
 
 void WestonSession::DoubleClickTitleBar() {
   // On the title.
-  ClickAt(
-      {layout_.outer.x + layout_.outer.width / 2, layout_.outer.y + layout_.title_bar_height / 2},
-      2);
+  Click({layout_.outer.x + layout_.outer.width / 2, layout_.outer.y + layout_.title_bar_height / 2},
+        2);
 }
 
 int WestonSession::XWindowsTitled(const std::string& title) const {
   int count = 0;
-  for (const TopLevel& top : display_->TopLevels()) {
+  for (const TopLevel& top : x().TopLevels()) {
     if (top.viewable && top.title == title) ++count;
   }
   return count;
-}
-
-bool WestonSession::SaveScreenshot(const std::string& path, std::string* error) const {
-  return WritePng(display_->CaptureScreen(), path, error);
 }
 
 }  // namespace yaoheng::e2e

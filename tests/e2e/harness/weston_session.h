@@ -14,7 +14,7 @@
 
 #include "harness/image.h"
 #include "harness/process.h"
-#include "harness/program_session.h"
+#include "harness/session.h"
 #include "harness/x_display.h"
 
 namespace yaoheng::e2e {
@@ -31,39 +31,27 @@ struct WestonConfig {
   bool wait_for_window = true;
 };
 
-// Where the window stands on the screen.
-struct WestonLayout {
-  Rect outer;    // the window with the frame and title bar Qt draws, as far as drawn
-  Point client;  // top-left corner of the client area
-  Rect panel;    // the part of the panel that the client area shows
+// Where the window stands on the screen: the outer rectangle is the window with the
+// frame and title bar Qt draws, as far as drawn; the panel the part of it that the client
+// area shows.
+struct WestonLayout : WindowPlace {
   // The title bar's buttons from the right: their columns on the screen, centre row.
   std::vector<Rect> title_buttons;
   int title_bar_height = 0;
   friend bool operator==(const WestonLayout&, const WestonLayout&) = default;
 };
 
-class WestonSession {
+class WestonSession : public Session {
  public:
   static std::unique_ptr<WestonSession> Launch(const WestonConfig& config, std::string* error);
-  ~WestonSession();  // ends the program, weston and the X server
-  WestonSession(const WestonSession&) = delete;
-  WestonSession& operator=(const WestonSession&) = delete;
+  ~WestonSession() override;  // ends the program, weston and the X server
 
-  const std::string& work_dir() const { return config_.work_dir; }
-  XDisplay& x() { return *display_; }
   // Where the window was found once it first stood painted.
   const WestonLayout& layout() const { return layout_; }
+  const WindowPlace& place() const override { return layout_; }
   // Where it stands now; nullopt while no painted window shows (or, once found, none).
   std::optional<WestonLayout> Locate() const;
 
-  Point InClient(Point p) const { return {layout_.client.x + p.x, layout_.client.y + p.y}; }
-  Image CapturePanel() const { return display_->Capture(layout_.panel); }
-  NameBoxInk ReadNameBox() const { return ReadNameBoxAt(*display_, layout_.client); }
-
-  void PressKey(unsigned long keysym, Modifiers modifiers = {}) {
-    display_->PressKey(keysym, modifiers);
-  }
-  void TypeText(const std::string& text) { display_->TypeText(text); }
   // weston's keys: Super+Shift with a letter (M maximises, F makes full screen), and
   // Super+Tab, its window switcher, which also brings a minimised window back.
   void PressCompositorKey(unsigned long letter_keysym);
@@ -72,32 +60,27 @@ class WestonSession {
   // it last: the pointer goes to the top-left corner first, where both agree, then to
   // the point.
   void PointAt(Point on_screen);
-  void ClickAt(Point on_screen, int clicks = 1);
-  void ClickInClient(Point in_client) { ClickAt(InClient(in_client)); }
   // The title bar's n-th button from the right (0: close, 1: maximise, 2: minimise).
   void ClickTitleButton(std::size_t from_right);
+  void ClickCloseBox() override { ClickTitleButton(0); }
   void DoubleClickTitleBar();
 
-  bool ProgramRunning() { return program_.Running(); }
-  std::optional<int> WaitForExit(Clock::duration timeout) { return program_.WaitForExit(timeout); }
+  // A client's windows are not on the X server: nullopt.
+  std::optional<int> OtherVisibleWindows() const override { return std::nullopt; }
   // Viewable X top-level windows with this title: a program on Wayland shows none.
   int XWindowsTitled(const std::string& title) const;
 
-  bool SaveScreenshot(const std::string& path, std::string* error) const;
-  // The session that is running now, if any (for screenshots of failing checks).
-  static WestonSession* Active();
-
  private:
-  explicit WestonSession(WestonConfig config) : config_(std::move(config)) {}
+  explicit WestonSession(WestonConfig config)
+      : Session(config.work_dir, 96), config_(std::move(config)) {}
+  void ClickOnScreen(Point on_screen) override { Click(on_screen, 1); }
+  void Click(Point on_screen, int clicks);
   bool StartWeston(std::string* error);
   bool StartProgram(std::string* error);
   Point RestingPoint() const;
 
   WestonConfig config_;
-  std::unique_ptr<XServer> server_;
-  std::unique_ptr<XDisplay> display_;
   ChildProcess weston_;
-  ChildProcess program_;
   WestonLayout layout_;
   std::string runtime_dir_;  // XDG_RUNTIME_DIR of weston and the program
 };
