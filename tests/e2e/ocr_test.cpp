@@ -53,14 +53,9 @@ class WindowReads : public SessionChecks, public ::testing::WithParamInterface<S
 
   void SetUp() override {
     const System& system = GetParam();
-    if (system.kind == SessionKind::kWayland) {
-      session_ = LaunchFresh(TestWestonConfig());
-    } else {
-      // The prefixes of the other tests, the system's and the scale's.
-      session_ = LaunchFresh(TestSessionConfig(
-          system.kind == SessionKind::kWine ? FrontEnd::kWine : FrontEnd::kQt, system.dpi,
-          *system.locale != '\0' ? system.locale : WinePrefix::kChineseLocale));
-    }
+    // Under Wine in the prefixes of the other tests, the system's and the scale's.
+    session_ = LaunchFresh(system.kind, system.dpi,
+                           *system.locale != '\0' ? system.locale : WinePrefix::kChineseLocale);
     ASSERT_NE(session_, nullptr);
   }
 

@@ -85,7 +85,7 @@ TEST_P(ScaledDisplay, RunShowsItsFourLinesWholeInTheirColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScaledDisplay,
-                         ::testing::Combine(::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
+                         ::testing::Combine(::testing::ValuesIn(kOnTheXServer),
                                             ::testing::Values(144, 192)),
                          [](const ::testing::TestParamInfo<std::tuple<FrontEnd, int>>& info) {
                            return std::string(FrontEndName(std::get<0>(info.param))) + "_" +

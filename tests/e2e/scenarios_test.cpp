@@ -456,13 +456,11 @@ TEST_P(EndToEnd, ClosingDuringANestedRunEndsWith255AndNoMessageBox) {
       static_cast<long long>(std::chrono::duration_cast<milliseconds>(ending.took).count()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd,
-                         ::testing::Values(SessionKind::kWine, SessionKind::kQt,
-                                           SessionKind::kWayland),
+INSTANTIATE_TEST_SUITE_P(Programs, EndToEnd, ::testing::ValuesIn(kEverySession),
                          [](const ::testing::TestParamInfo<SessionKind>& info) {
                            return std::string(SessionKindName(info.param));
                          });
-INSTANTIATE_TEST_SUITE_P(Programs, OnTheXServer, ::testing::Values(FrontEnd::kWine, FrontEnd::kQt),
+INSTANTIATE_TEST_SUITE_P(Programs, OnTheXServer, ::testing::ValuesIn(kOnTheXServer),
                          [](const ::testing::TestParamInfo<FrontEnd>& info) {
                            return std::string(FrontEndName(info.param));
                          });

@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness/program_session.h"
 #include "harness/session.h"
@@ -82,6 +83,12 @@ inline const char* SessionKindName(SessionKind kind) {
 }
 inline void PrintTo(SessionKind kind, std::ostream* out) { *out << SessionKindName(kind); }
 
+// What the suites run on: every kind of session, and the front ends whose programs run on
+// the X server itself.
+inline const std::vector<SessionKind> kEverySession = {SessionKind::kWine, SessionKind::kQt,
+                                                       SessionKind::kWayland};
+inline const std::vector<FrontEnd> kOnTheXServer = {FrontEnd::kWine, FrontEnd::kQt};
+
 // Starts in an emptied folder; null, with the reason as a failure, when it does not start.
 inline std::unique_ptr<ProgramSession> LaunchFresh(const SessionConfig& config) {
   std::error_code ec;
@@ -101,10 +108,13 @@ inline std::unique_ptr<WestonSession> LaunchFresh(const WestonConfig& config) {
   return session;
 }
 
-inline std::unique_ptr<Session> LaunchFresh(SessionKind kind) {
+// A session of `kind`; the Windows program runs as the system `wine_locale` names at
+// `dpi`, the Linux one at `dpi` on the X server (on Wayland at weston's own scale).
+inline std::unique_ptr<Session> LaunchFresh(
+    SessionKind kind, int dpi = 96, const std::string& wine_locale = WinePrefix::kChineseLocale) {
   if (kind == SessionKind::kWayland) return LaunchFresh(TestWestonConfig());
-  return LaunchFresh(
-      TestSessionConfig(kind == SessionKind::kWine ? FrontEnd::kWine : FrontEnd::kQt));
+  return LaunchFresh(TestSessionConfig(kind == SessionKind::kWine ? FrontEnd::kWine : FrontEnd::kQt,
+                                       dpi, wine_locale));
 }
 
 }  // namespace yaoheng::e2e
