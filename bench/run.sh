@@ -33,10 +33,11 @@ exec "$linux/bench/bench_driver" \
   --soak-runs "${BENCH_SOAK_RUNS:-200}" \
   --qt-program "$linux/src/platform/qt/yaoheng" \
   --qt-bare "$linux/bench/bench_bare_qt" \
+  --qt-reference "$linux/bench/bench_bare_qt" \
   --qt-spin "$linux/bench/bench_spin" \
   --wine-program "$windows/src/platform/win32/yaoheng.exe" \
   --wine-bare "$windows/bench/bench_bare_win32.exe" \
-  --wine-bare-cng "$windows/bench/bench_bare_win32_cng.exe" \
+  --wine-reference "$windows/bench/bench_bare_win32_cng.exe" \
   --wine-spin "$windows/bench/bench_spin.exe" \
   --wine-gui-resources "$windows/bench/bench_gui_resources.exe" \
   --score-cost "$linux/bench/bench_score_cost" \
