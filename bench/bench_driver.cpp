@@ -261,7 +261,14 @@ struct Looks {
   }
 };
 
-using Shows = std::function<bool(const Looks&, const Image&)>;
+// When a start counts as shown: the bare window, the program, the reference (a bare
+// window, or one with the program's label in it).
+using Shows = bool (*)(const Looks&, const Image&);
+bool BareShown(const Looks& looks, const Image& client) { return looks.BarePainted(client); }
+bool ProgramShown(const Looks& looks, const Image& client) { return looks.ProgramPainted(client); }
+bool ReferenceShown(const Looks& looks, const Image& client) {
+  return looks.BarePainted(client) || looks.LabelPainted(client);
+}
 
 class Bench {
  public:
@@ -297,7 +304,7 @@ class Bench {
         if (const auto place = e2e::FindPaintedPanel(x_, *window)) client = place->client;
       }
       return (client.has_value() &&
-              looks_.ProgramPainted(x_.Capture(looks_.client.Offset(*client)))) ||
+              ProgramShown(looks_, x_.Capture(looks_.client.Offset(*client)))) ||
              !child.Running();
     });
     if (!client.has_value()) {
@@ -363,8 +370,7 @@ class Bench {
   // its start-up time.
   std::optional<std::pair<ChildProcess, double>> StartShown(const Program& p,
                                                             const std::vector<std::string>& command,
-                                                            const std::string& log,
-                                                            const Shows& shows) {
+                                                            const std::string& log, Shows shows) {
     const auto started = Clock::now();
     std::optional<ChildProcess> child = Start(p, command, p.name() + "-" + log + ".log");
     if (!child.has_value()) return std::nullopt;
@@ -382,7 +388,7 @@ class Bench {
   // One start of the bare window (or of the reference): its start-up time and its peak
   // memory after as long on the screen as the program.
   std::optional<WindowStart> MeasureBare(const Program& p, const std::vector<std::string>& command,
-                                         const std::string& log, const Shows& shows) {
+                                         const std::string& log, Shows shows) {
     auto shown = StartShown(p, command, log, shows);
     if (!shown.has_value()) return std::nullopt;
     ChildProcess& child = shown->first;
@@ -394,8 +400,7 @@ class Bench {
 
   // One start of the program with `runs` runs, into `start`.
   bool MeasureProgram(const Program& p, int runs, StartRecord& start, FrontEndResults& f) {
-    auto shown = StartShown(p, {p.program}, "program",
-                            [](const Looks& l, const Image& i) { return l.ProgramPainted(i); });
+    auto shown = StartShown(p, {p.program}, "program", ProgramShown);
     if (!shown.has_value()) return false;
     ChildProcess& child = shown->first;
     start.program.startup_ms = shown->second;
@@ -462,8 +467,7 @@ class Bench {
   // and at the end.
   bool Soak(const Program& p, int runs, FrontEndResults& f) {
     SoakRecord& s = f.soak;
-    auto shown = StartShown(p, {p.program}, "soak",
-                            [](const Looks& l, const Image& i) { return l.ProgramPainted(i); });
+    auto shown = StartShown(p, {p.program}, "soak", ProgramShown);
     if (!shown.has_value()) {
       f.notes.push_back(p.name() + ": soak: the program's window did not appear");
       return false;
@@ -535,14 +539,11 @@ class Bench {
 std::optional<StartRecord> MeasureStart(Bench& bench, const Program& p, int runs,
                                         FrontEndResults& f) {
   StartRecord start;
-  const std::optional<WindowStart> bare = bench.MeasureBare(
-      p, {p.bare}, "bare", [](const Looks& l, const Image& i) { return l.BarePainted(i); });
+  const std::optional<WindowStart> bare = bench.MeasureBare(p, {p.bare}, "bare", BareShown);
   if (!bare.has_value() || !bench.MeasureProgram(p, runs, start, f)) return std::nullopt;
   start.bare = *bare;
   if (!p.reference.empty()) {
-    start.reference = bench.MeasureBare(
-        p, p.reference, "reference",
-        [](const Looks& l, const Image& i) { return l.BarePainted(i) || l.LabelPainted(i); });
+    start.reference = bench.MeasureBare(p, p.reference, "reference", ReferenceShown);
   }
   // The spin reference: one second of spinning less the start of the same program.
   const auto full = ChildCpuMs(bench.Launch(p, {p.spin, "1"}));
