@@ -14,7 +14,7 @@ using e2e::FrontEnd;
 const std::vector<FrontEnd> kBoth = {FrontEnd::kQt, FrontEnd::kWine};
 
 std::string WriteGoals(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + "/" + name;
+  const std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path) << text;
   return path;
 }
