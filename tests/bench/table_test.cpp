@@ -1,9 +1,9 @@
-// Google Test before the harness's X headers, whose macros clash with its names.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
+// After Google Test: the harness's X headers have macros that clash with its names.
 #include "figures.h"
 
 namespace yaoheng::bench {
