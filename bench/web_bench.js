@@ -69,8 +69,11 @@ async function main() {
         // The icon's data: URL is part of the page itself.
         if (response.url().startsWith('data:')) return;
         const body = await response.buffer().catch(() => Buffer.alloc(0));
+        const sent = Number(response.headers()['content-length']);
         files.push({url: new URL(response.url()).pathname, raw: body.length,
                     gzip: zlib.gzipSync(body, {level: 9}).length,
+                    served: Number.isFinite(sent) ? sent : body.length,
+                    coding: response.headers()['content-encoding'] || 'none',
                     external: !response.url().startsWith(server.url)});
       });
       await page.goto(server.url);
@@ -85,6 +88,20 @@ async function main() {
                     `${(gzip / 1024).toFixed(1)} KB; ` +
                     `${files.length} files: ${each}; ${(raw / 1024).toFixed(1)} KB uncompressed; ` +
                     `${files.filter((f) => f.external).length} from elsewhere`));
+      // As the page's server sends it (Brotli): the page itself (the document, its script
+      // and its module), and beside it what the browser fetches for installing it.
+      const own = new Set(['/', '/index.js', '/index.wasm']);
+      const page3 = files.filter((f) => own.has(f.url));
+      const served = page3.reduce((sum, f) => sum + f.served, 0);
+      const others = files.filter((f) => !own.has(f.url));
+      rows.push(row('web_transfer_br', 'the page as served (its document, script and module)',
+                    served / 1024,
+                    `${(served / 1024).toFixed(1)} KB; ` +
+                    page3.map((f) => `${f.url} ${(f.served / 1024).toFixed(1)} (${f.coding})`)
+                        .join(', ') +
+                    `; fetched beside it for installing: ` +
+                    (others.map((f) => `${f.url} ${(f.served / 1024).toFixed(1)}`).join(', ') ||
+                     'nothing')));
     }
 
     // Navigation to the page accepting input: the window shown, the focus in the name box.
@@ -103,23 +120,34 @@ async function main() {
                   `${readyMs.toFixed(1)} ms; ` +
                   `${Math.min(...ready).toFixed(1)} to ${Math.max(...ready).toFixed(1)} ms`));
 
-    // The same on a slow network (400 ms latency, 400 kbit/s each way), first visit,
-    // compressed as the page's server sends it.
-    const slow = [];
-    for (let i = 0; i < Math.min(3, repetitions); ++i) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      const session = await page.createCDPSession();
-      await session.send('Network.enable');
-      await session.send('Network.emulateNetworkConditions', {
-        offline: false, latency: 400, downloadThroughput: 400000 / 8,
-        uploadThroughput: 400000 / 8});
-      await page.goto(server.url, {timeout: 60000});
-      await page.waitForSelector('body[data-state=running]', {timeout: 60000});
-      slow.push(await page.evaluate(() =>
-          performance.getEntriesByName('yaoheng-ready')[0].startTime));
-      await context.close();
+    // The same on throttled networks, first visit in a fresh context with the cache off,
+    // compressed as the page's server sends it: Chromium's "Slow 4G" (400 ms, 1.6 Mbit/s
+    // down, 750 kbit/s up), and a slower one (400 ms, 400 kbit/s each way).
+    async function throttled(latency, down, up) {
+      const times = [];
+      for (let i = 0; i < Math.min(3, repetitions); ++i) {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        const session = await page.createCDPSession();
+        await session.send('Network.enable');
+        await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+        await session.send('Network.emulateNetworkConditions', {
+          offline: false, latency, downloadThroughput: down / 8, uploadThroughput: up / 8});
+        await page.goto(server.url, {timeout: 60000});
+        await page.waitForSelector('body[data-state=running]', {timeout: 60000});
+        times.push(await page.evaluate(() =>
+            performance.getEntriesByName('yaoheng-ready')[0].startTime));
+        await context.close();
+      }
+      return times;
     }
+    const slow4g = await throttled(400, 1600000, 750000);
+    rows.push(row('web_ready_slow4g',
+                  'navigation to accepting input, "Slow 4G" (400 ms, 1.6 Mbit/s; first visit)',
+                  median(slow4g),
+                  `${median(slow4g).toFixed(0)} ms; ${Math.min(...slow4g).toFixed(0)} to ` +
+                  `${Math.max(...slow4g).toFixed(0)} ms`));
+    const slow = await throttled(400, 400000, 400000);
     rows.push(['navigation to accepting input, 400 ms and 400 kbit/s (first visit)', 'report',
                `${median(slow).toFixed(0)} ms; ${Math.min(...slow).toFixed(0)} to ` +
                `${Math.max(...slow).toFixed(0)} ms; "正在载入" shows from 300 ms`]);
