@@ -47,8 +47,18 @@ function row(key, figure, value, shown) {
 }
 
 async function taskMs(session) {
+  return (await metricsMs(session)).TaskDuration;
+}
+
+// Chromium's main-thread counters, in ms: TaskDuration (time in tasks), ThreadTime (the
+// thread's CPU time), the parts of tasks spent in script, style and layout, and the part
+// spent on this bench's own DevTools commands.
+const kParts = ['TaskDuration', 'ThreadTime', 'ScriptDuration', 'RecalcStyleDuration',
+                'LayoutDuration', 'DevToolsCommandDuration'];
+async function metricsMs(session) {
   const {metrics} = await session.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'TaskDuration').value * 1000;
+  return Object.fromEntries(kParts.map((name) =>
+      [name, metrics.find((m) => m.name === name).value * 1000]));
 }
 
 async function main() {
@@ -171,16 +181,21 @@ async function main() {
       }, {capture: true});
     });
     await page.type('input', 'abc');
+    // Clicked where the button is, by the mouse alone: page.click would also run its own
+    // scripts in the page (scrolling the button into view, checking that it is visible)
+    // on every run, which the page's main thread would count.
+    const box = await (await page.$('button')).boundingBox();
     const cpu = [];
     const idle = [];
     for (let i = 0; i < repetitions; ++i) {
-      const before = await taskMs(session);
+      const before = await metricsMs(session);
       const start = Date.now();
-      await page.click('button');
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       // Watched by DOM mutation, so that the watching costs the page next to nothing.
       await page.waitForFunction(() => document.querySelectorAll('.live > div').length >= 4,
                                  {polling: 'mutation'});
-      cpu.push((await taskMs(session)) - before);
+      const after = await metricsMs(session);
+      cpu.push(Object.fromEntries(kParts.map((name) => [name, after[name] - before[name]])));
       // The same stretch with nothing happening.
       const wall = Date.now() - start;
       const idleBefore = await taskMs(session);
@@ -197,10 +212,19 @@ async function main() {
     rows.push(row('web_click_frame',
                   'click to the frame that shows it (input event to next animation frame)', frame,
                   `${frame.toFixed(1)} ms`));
-    const cpuMs = median(cpu);
+    const part = (name) => median(cpu.map((c) => c[name]));
+    const cpuMs = part('TaskDuration');
+    const other = cpuMs - part('ScriptDuration') - part('RecalcStyleDuration') -
+                  part('LayoutDuration');
     rows.push(row('web_cpu', 'main-thread CPU per run (TaskDuration, click to comment line)',
                   cpuMs,
-                  `${cpuMs.toFixed(1)} ms; idle over the same time ${median(idle).toFixed(1)} ms`));
+                  `${cpuMs.toFixed(1)} ms; thread CPU time ${part('ThreadTime').toFixed(1)} ms; ` +
+                  `script ${part('ScriptDuration').toFixed(1)}, style ` +
+                  `${part('RecalcStyleDuration').toFixed(1)}, layout ` +
+                  `${part('LayoutDuration').toFixed(1)}, the rest (paint, commit, input, ` +
+                  `scheduling) ${other.toFixed(1)} ms; the bench's own DevTools commands in them ` +
+                  `${part('DevToolsCommandDuration').toFixed(1)} ms; idle over the same time ` +
+                  `${median(idle).toFixed(1)} ms`));
     await page.close();
   } finally {
     await browser.close();

@@ -286,6 +286,32 @@ describe('the web program', {concurrency: 1}, () => {
     });
   });
 
+  it('tells the live region one line at a time, at least 150 ms apart, in drawn order', async () => {
+    // Orca on Chromium spoke lines added together, or 20 ms apart, out of order.
+    const page = await openPage();
+    await checked(page, 'live-spacing', async () => {
+      // Timed as each line is put in (an observer would hear it only when its task ends).
+      await page.evaluate(() => {
+        window.__told = [];
+        const live = document.querySelector('.live');
+        live.appendChild = function(node) {
+          window.__told.push([performance.now(), node.textContent]);
+          return Node.prototype.appendChild.call(this, node);
+        };
+      });
+      await page.keyboard.type('abc');
+      await page.click(`#${kButton}`);
+      await waitForLines(page, 4);
+      const told = await page.evaluate(() => window.__told);
+      assert.deepEqual(told.slice(0, 3).map(([, text]) => text),
+                       [kFirstLine, kScorePrefix + '7', kThirdLine]);
+      assert.equal(told.length, 4);
+      const gaps = told.slice(1).map(([time], i) => time - told[i][0]);
+      // Timers never fire early: a gap below 150 ms (less the clock's coarseness) is a fault.
+      assert.ok(gaps.every((gap) => gap >= 149), `gaps ${gaps.map((g) => g.toFixed(1))}`);
+    });
+  });
+
   it('reads as words after a run for abc: 名称, 计算 and every panel line, by OCR', async () => {
     const page = await openPage();
     await checked(page, 'ocr', async () => {

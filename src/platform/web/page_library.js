@@ -148,21 +148,31 @@ var YaohengPage = {
     // A line for the live region. Lines drawn close together (the score, the red line and
     // the comment come in one task) are added one at a time, kLineGap ms apart: Orca on
     // Chromium spoke lines added at once, or 20 ms apart, out of order; 150 ms apart, in
-    // order. The canvas shows them at once.
+    // order. The canvas shows them at once. A timer runs only while a line waits, so a
+    // line that comes after the gap costs the page no task of its own.
     kLineGap: 150,
     tell: function(panel, text) {
-      if (panel.telling) {
-        panel.untold.push(text);
-        return;
+      panel.untold.push(text);
+      if (panel.telling) return;
+      var wait = panel.toldAt + YH.kLineGap - performance.now();
+      if (wait > 0) {
+        panel.telling = setTimeout(function() { YH.tellNext(panel); }, Math.ceil(wait));
+      } else {
+        YH.tellNext(panel);
       }
+    },
+    tellNext: function(panel) {
+      panel.telling = 0;
+      // A panel filled since has dropped what waited.
+      if (panel.untold.length === 0) return;
       var line = document.createElement('div');
-      line.textContent = text;
+      line.textContent = panel.untold.shift();
       panel.live.appendChild(line);
       while (panel.live.childElementCount > YH.kLiveLines) panel.live.firstElementChild.remove();
-      panel.telling = setTimeout(function() {
-        panel.telling = 0;
-        if (panel.untold.length > 0) YH.tell(panel, panel.untold.shift());
-      }, YH.kLineGap);
+      panel.toldAt = performance.now();
+      if (panel.untold.length > 0) {
+        panel.telling = setTimeout(function() { YH.tellNext(panel); }, YH.kLineGap);
+      }
     },
     // The share control beside the window, shown once a run has ended.
     share: null,
@@ -486,7 +496,7 @@ var YaohengPage = {
         live.setAttribute('aria-live', 'polite');
         live.setAttribute('aria-relevant', 'additions');
         YH.panels[id] = {canvas: element, width: width, height: height, font: font, live: live,
-                         telling: 0, untold: []};
+                         telling: 0, untold: [], toldAt: -Infinity};
         YH.client.appendChild(live);
         break;
       case YHV.kButton:
