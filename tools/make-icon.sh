@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the program's icons from assets/icon/yaoheng.svg: a 32-bit RGBA PNG for
-# each size below (yaoheng-72.png is also the Qt window's and the page's icon; the rest
-# go into the hicolor theme of the Linux install), and yaoheng.ico for the Windows
+# each size below (yaoheng-72.png is also the Qt window's icon; the rest go into the
+# hicolor theme of the Linux install; the page writes the SVG itself into its page), and yaoheng.ico for the Windows
 # program with the sizes Windows asks for at 100 % to 200 % scale and in Explorer's
 # views. Every size is rendered from the vector picture, not scaled from another size.
 # The web page's icons come from the same SVG through tools/make-web-images.js.
