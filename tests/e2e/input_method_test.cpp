@@ -27,6 +27,9 @@ struct Route {
   // The key that picks 李雷 among the candidates for "lilei", with a fresh home: fcitx5
   // lists it first, ibus-libpinyin third (after 李蕾 and 李类).
   unsigned long pick;
+  // Whether the program draws the text being composed in the box itself; through XIM,
+  // fcitx5 draws it in a window of its own.
+  bool composed_in_the_box;
 };
 
 std::string RouteName(const Route& route) {
@@ -77,29 +80,41 @@ class InputMethods : public SessionChecks, public ::testing::WithParamInterface<
   // The input method shows its candidate window only while it composes.
   bool CandidatesShown() { return s().OtherVisibleWindows() > 0; }
 
-  // Types pinyin into the box and waits until the input method shows its candidates.
+  // Types pinyin into the box and waits until the input method shows its candidates and
+  // the program the composed text. The program must have drawn it before the composition
+  // ends: the input method's later messages reach the program in order, so the drawing's
+  // going away then means the program has taken the end (a click sooner, while the
+  // program still holds the composed text, would commit it as it loses the focus).
   ::testing::AssertionResult Compose(const std::string& pinyin) {
     s().TypeText(pinyin);
-    if (WaitUntil(seconds(20), [&] { return CandidatesShown(); })) {
+    const bool in_box = GetParam().composed_in_the_box;
+    if (WaitUntil(seconds(20), [&] {
+          return CandidatesShown() && (!in_box || s().ReadNameBox().composition_shown);
+        })) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "no candidates for \"" << pinyin << "\"";
+    return ::testing::AssertionFailure()
+           << "no candidates for \"" << pinyin << "\""
+           << (CandidatesShown() ? ", or the box does not show the composed text" : "");
   }
 
-  // Waits until the candidates have gone and the box shows `grown` text more than the
-  // `before` dark columns it had (the caret adds at most two).
+  // Waits until the candidates have gone, the box shows no composed text and `grown`
+  // text more than the `before` dark columns it had (the caret adds at most two).
   ::testing::AssertionResult CompositionEnds(int before, bool grown) {
     int now = 0;
     if (WaitUntil(seconds(20), [&] {
-          now = s().ReadNameBox().dark_columns;
-          return !CandidatesShown() && (grown ? now >= before + 3 : now <= before + 2);
+          const NameBoxInk ink = s().ReadNameBox();
+          now = ink.dark_columns;
+          return !CandidatesShown() && !ink.composition_shown &&
+                 (grown ? now >= before + 3 : now <= before + 2);
         })) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
            << "the composition did not end " << (grown ? "with" : "without")
-           << " text: " << (CandidatesShown() ? "candidates still shown, " : "") << "the box had "
-           << before << " dark columns, now " << now;
+           << " text: " << (CandidatesShown() ? "candidates still shown, " : "")
+           << (s().ReadNameBox().composition_shown ? "the box still shows composed text, " : "")
+           << "the box had " << before << " dark columns, now " << now;
   }
 
   std::unique_ptr<ProgramSession> session_;
@@ -159,14 +174,13 @@ TEST_P(InputMethods, PickedNameScoresEscapeCancelsEnterCommitsTheLetters) {
   EXPECT_EQ(s().WaitForExit(seconds(30)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, InputMethods,
-                         ::testing::Values(Route{FrontEnd::kQt, InputMethodKind::kFcitx5, XK_1},
-                                           Route{FrontEnd::kQt, InputMethodKind::kIbus, XK_3},
-                                           Route{FrontEnd::kWine, InputMethodKind::kFcitx5, XK_1},
-                                           Route{FrontEnd::kWine, InputMethodKind::kIbus, XK_3}),
-                         [](const ::testing::TestParamInfo<Route>& info) {
-                           return RouteName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, InputMethods,
+    ::testing::Values(Route{FrontEnd::kQt, InputMethodKind::kFcitx5, XK_1, true},
+                      Route{FrontEnd::kQt, InputMethodKind::kIbus, XK_3, true},
+                      Route{FrontEnd::kWine, InputMethodKind::kFcitx5, XK_1, false},
+                      Route{FrontEnd::kWine, InputMethodKind::kIbus, XK_3, true}),
+    [](const ::testing::TestParamInfo<Route>& info) { return RouteName(info.param); });
 
 }  // namespace
 }  // namespace yaoheng::e2e

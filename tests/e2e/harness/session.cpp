@@ -26,6 +26,21 @@ NameBoxInk ReadNameBoxAt(const XDisplay& x, Point client, int dpi) {
   const Rect inside{name_box.x + 2, name_box.y + 2, name_box.width - 4, name_box.height - 4};
   const Image box = x.Capture(inside.Offset(client));
   NameBoxInk ink;
+  // A glyph's widest stroke at the box's size is about one em (12 px at 96 dpi); an
+  // underline below two or more composed characters is longer.
+  const int underline = Scaled(Rect{0, 0, 20, 0}, dpi).width;
+  int highlighted = 0;
+  for (int row = 0; row < box.height(); ++row) {
+    int run = 0;
+    for (int column = 0; column < box.width(); ++column) {
+      const Rgb p = box.At(column, row);
+      const int high = std::max({p.r, p.g, p.b}), low = std::min({p.r, p.g, p.b});
+      if (high - low >= 96) ++highlighted;
+      run = p.r + p.g + p.b < 3 * 128 ? run + 1 : 0;
+      if (run >= underline) ink.composition_shown = true;
+    }
+  }
+  if (highlighted >= 20) ink.composition_shown = true;
   for (int column = 0; column < box.width(); ++column) {
     int run = 0;
     bool dark_column = false;

@@ -42,6 +42,9 @@ struct NameBoxInk {
   int dark_columns = 0;
   int first_column = -1;  // relative to the box's inside
   int tallest_run = 0;    // longest vertical run of dark pixels in one column
+  // Text being composed by an input method, as the box draws it: highlighted (pixels of
+  // a strong colour) or underlined (a dark row longer than any glyph's stroke).
+  bool composition_shown = false;
 };
 // The name box of a client area whose top-left corner stands at `client`, drawn at `dpi`.
 NameBoxInk ReadNameBoxAt(const XDisplay& x, Point client, int dpi = 96);
