@@ -37,5 +37,32 @@ TEST_F(EventQueueTest, PauseWaitWakesForAMessageAlreadySeen) {
   Pump();
 }
 
+// A pause's loop with the quit request pending: the wait must wait for new input, not
+// return at once for the quit every time, however the queue learnt of the request.
+TEST_F(EventQueueTest, PauseWithQuitPendingDoesNotSpin) {
+  SetFocus(Handle(kButtonId));
+  Pump();
+  for (const bool through_port : {true, false}) {
+    SCOPED_TRACE(through_port ? "posted through the queue" : "posted by the thread itself");
+    if (through_port) {
+      queue_.PostQuit(3);
+    } else {
+      PostQuitMessage(3);
+    }
+    constexpr DWORD kPauseMs = 200;
+    const DWORD start = GetTickCount();
+    int waits = 0;
+    while (GetTickCount() - start <= kPauseMs) {
+      while (queue_.PeekNext() == EventQueue::Next::kOther) queue_.TakeAndHandle();
+      const DWORD elapsed = GetTickCount() - start;
+      if (elapsed <= kPauseMs) queue_.WaitForEvent(kPauseMs - elapsed + 1);
+      ASSERT_LT(++waits, 100);  // a wait that returns at once makes thousands
+    }
+    EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kQuit);
+    EXPECT_EQ(queue_.TakeAndHandle(), 3);
+    EXPECT_EQ(queue_.PeekNext(), EventQueue::Next::kNone);
+  }
+}
+
 }  // namespace
 }  // namespace yaoheng::platform::win32

@@ -28,14 +28,27 @@ Key KeyFromVirtualKey(WPARAM virtual_key) {
 
 EventQueue::Next EventQueueWin32::PeekNext() {
   MSG message{};
-  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return Next::kNone;
-  return message.message == WM_QUIT ? Next::kQuit : Next::kOther;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    quit_seen_ = QuitSeen::kNotPending;
+    return Next::kNone;
+  }
+  if (message.message == WM_QUIT) {
+    quit_seen_ = QuitSeen::kPending;
+    return Next::kQuit;
+  }
+  // WM_QUIT comes only after the posted messages: whether it is behind this one is open.
+  quit_seen_ = QuitSeen::kUnknown;
+  return Next::kOther;
 }
 
 std::optional<int> EventQueueWin32::TakeAndHandle() {
   MSG message{};
   const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-  if (got == 0) return static_cast<int>(message.wParam);  // WM_QUIT
+  quit_seen_ = QuitSeen::kUnknown;
+  if (got == 0) {
+    quit_seen_ = QuitSeen::kNotPending;
+    return static_cast<int>(message.wParam);  // WM_QUIT
+  }
   if (got == -1) return std::nullopt;  // only for a bad window filter, which this has not
   if (PreTranslate(message)) return std::nullopt;
   TranslateMessage(&message);
@@ -59,11 +72,20 @@ bool EventQueueWin32::PreTranslate(const MSG& message) {
   return ApplyKeyVerdict(verdict, windows_, modifiers);
 }
 
-void EventQueueWin32::PostQuit(int code) { PostQuitMessage(code); }
+void EventQueueWin32::PostQuit(int code) {
+  PostQuitMessage(code);
+  quit_seen_ = QuitSeen::kPending;
+}
 
 void EventQueueWin32::WaitForEvent(std::uint32_t timeout_ms) {
-  MSG quit{};
-  if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+  // A pause waits right after it has looked at the queue, so the answer is known then
+  // and the look for WM_QUIT (one more round trip to Wine's server) is not repeated.
+  bool quit_pending = quit_seen_ == QuitSeen::kPending;
+  if (quit_seen_ == QuitSeen::kUnknown) {
+    MSG quit{};
+    quit_pending = PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+  }
+  if (quit_pending) {
     // A pending WM_QUIT counts as available input, so MWMO_INPUTAVAILABLE would return
     // at once, every time. Wait for input that arrives from now on instead.
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout_ms, QS_ALLINPUT, 0);

@@ -29,6 +29,11 @@ class EventQueueWin32 final : public EventQueue {
   bool PreTranslate(const MSG& message);
 
   WindowSystemWin32& windows_;
+  // Whether WM_QUIT waits in the queue, as far as this thread has seen: each look at the
+  // queue and each post of it tells; a dispatched message may run a modal loop that
+  // takes it, so after one the answer is unknown again.
+  enum class QuitSeen { kUnknown, kPending, kNotPending };
+  QuitSeen quit_seen_ = QuitSeen::kUnknown;
 };
 
 class TickCounterWin32 final : public TickCounter {
