@@ -1,5 +1,6 @@
 // The panel on the Qt front end: what is written is on the screen when the call returns,
 // and an area Qt asks to have repainted becomes plain black.
+#include <QPainter>
 #include <QTest>
 
 #include "front_end_fixture.h"
@@ -60,6 +61,53 @@ class PanelSurfaceTest : public QObject {
     // The last column is reached, and nothing is carried over to the next line.
     QVERIFY(InkIn(screen.copy(screen.width() - 40, 0, 40, line_), 0, line_, kWhite) > 0);
     QCOMPARE(LitIn(screen, line_, screen.height()), 0);
+  }
+
+  // A line looks exactly as QPainter::drawText draws the same text at the same point in
+  // the panel's font: the glyphs the panel places itself are the toolkit's own.
+  void lineLooksAsTheToolkitDrawsIt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Chinese") << QStringLiteral(u"正在计算你的人品....");
+    QTest::newRow("Chinese with digits") << QStringLiteral(u"计算完成,你的人品是:100");
+    QTest::newRow("Latin, trailing spaces") << QStringLiteral(u"Wavy fj ;   ");
+    QTest::newRow("a tab") << QStringLiteral(u"a\tb");
+    QTest::newRow("other control characters") << QStringLiteral(u"a\x01\x1b\x7f b");
+    QTest::newRow("other faces") << QStringLiteral(u"ÀÉü ĀǛ αβγ АЯ ㄅㄆ ①② ♀");
+    QTest::newRow("beyond the right edge") << QString(120, QLatin1Char('W'));
+  }
+
+  void lineLooksAsTheToolkitDrawsIt() {
+    QFETCH(QString, text);
+    const std::string gbk = Gbk(text.toStdU16String());
+    const QString shown = QString::fromStdU16String(platform::GbkToUtf16(gbk));
+    ui::DrawPanel& panel = shown_->shell.panel;
+    panel.Clear();
+    panel.SetTextColor(kWhite);
+    panel.WriteTextLine(gbk);
+    const QImage drawn = Panel();
+
+    QWidget* const control = shown_->Control(ui::kPanelId);
+    const QFontMetrics metrics(control->font(), control);
+    QImage expected(drawn.size(), QImage::Format_RGB32);
+    expected.setDotsPerMeterX(qRound(control->logicalDpiX() / 0.0254));
+    expected.setDotsPerMeterY(qRound(control->logicalDpiY() / 0.0254));
+    expected.fill(Qt::black);
+    {
+      QPainter painter(&expected);
+      painter.setFont(control->font());
+      painter.setPen(Qt::white);
+      painter.drawText(QPoint(0, metrics.ascent()), shown);
+    }
+    QVERIFY(LitIn(expected, 0, line_) > 20);
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (drawn.pixel(x, y) != expected.pixel(x, y))
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+      }
+    }
+    // Measured as the toolkit measures it, too: the line's box follows from that width.
+    QCOMPARE(shown_->windows.Surface(ui::kPanelId).MeasureText(gbk).width,
+             metrics.horizontalAdvance(shown));
   }
 
   void repaintRequest_data() {

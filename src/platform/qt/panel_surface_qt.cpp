@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QTextLayout>
+#include <algorithm>
 #include <utility>
 
 #include "qt_convert.h"
@@ -33,41 +35,76 @@ Size PanelSurface::MeasureText(std::string_view gbk) {
   if (widget_.isNull()) return {};
   const QFontMetrics metrics(font_, widget_.data());
   // One line: the advance of the whole text and the font's height.
-  return {Advance(metrics, gbk, GbkToQString(gbk)), metrics.height()};
+  return {Shaped(gbk).advance, metrics.height()};
 }
 
-int PanelSurface::Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text) {
+const PanelSurface::ShapedText& PanelSurface::Shaped(std::string_view gbk) {
   const int dpi = widget_->logicalDpiY();
-  for (auto known = known_advances_.begin(); known != known_advances_.end(); ++known) {
-    if (known->gbk == gbk && known->dpi == dpi) {
-      const KnownAdvance found = *known;
-      known_advances_.erase(known);
-      known_advances_.insert(known_advances_.begin(), found);
-      return found.advance;
+  for (auto kept = shaped_.begin(); kept != shaped_.end(); ++kept) {
+    if (kept->gbk == gbk && kept->dpi == dpi) {
+      std::rotate(shaped_.begin(), kept, kept + 1);
+      return shaped_.front();
     }
   }
-  const int advance = metrics.horizontalAdvance(text);
-  if (known_advances_.size() == kKnownAdvances) known_advances_.pop_back();
-  known_advances_.insert(known_advances_.begin(), {std::string(gbk), dpi, advance});
-  return advance;
+  ShapedText shaped{std::string(gbk), dpi, 0, {}, {}, gbk.find('\t') != std::string_view::npos};
+  if (shaped.by_painter) {
+    const QFontMetrics metrics(font_, widget_.data());
+    const QString text = GbkToQString(gbk);
+    shaped.advance = metrics.horizontalAdvance(text);
+    shaped.ink = metrics.boundingRect(text);
+  } else {
+    LayOut(shaped);
+  }
+  if (shaped_.size() == kKeptShapes) shaped_.pop_back();
+  shaped_.insert(shaped_.begin(), std::move(shaped));
+  return shaped_.front();
+}
+
+void PanelSurface::LayOut(ShapedText& shaped) const {
+  // Laid out as QPainter::drawText lays out one line: no wrapping, the font resolved
+  // for the panel.
+  QTextLayout layout(GbkToQString(shaped.gbk), font_, widget_.data());
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setNumColumns(layout.text().size());
+  layout.endLayout();
+  if (line.isValid()) {
+    shaped.advance = qRound(line.horizontalAdvance());
+    shaped.runs = layout.glyphRuns();
+    // Placed with the line's top at 0: the baseline is at its ascent.
+    const QPointF baseline(0, line.ascent());
+    for (QGlyphRun& run : shaped.runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& position : positions) position -= baseline;
+      run.setPositions(positions);
+      shaped.ink |= run.boundingRect();
+    }
+  }
 }
 
 void PanelSurface::DrawTextAt(Point at, std::string_view gbk, Colour colour) {
   if (gbk.empty() || widget_.isNull()) return;
-  const QString text = GbkToQString(gbk);
   const QFontMetrics metrics(font_, widget_.data());
   const QPoint baseline(at.x, at.y + metrics.ascent());
+  const ShapedText& shaped = Shaped(gbk);
   // The line's box and the glyphs' own extent, which a fallback face may widen.
-  QRect area(at.x, at.y, Advance(metrics, gbk, text), metrics.height());
-  area |= metrics.boundingRect(text).translated(baseline);
+  QRect area(at.x, at.y, shaped.advance, metrics.height());
+  area |= shaped.ink.translated(baseline).toAlignedRect();
   area.adjust(-kGlyphMargin, -kGlyphMargin, kGlyphMargin, kGlyphMargin);
   const QColor color = ToQColor(colour, widget_->palette().color(QPalette::WindowText));
+  // Copies: the kept list may change while drawing.
+  const QList<QGlyphRun> runs = shaped.runs;
+  const QString text = shaped.by_painter ? GbkToQString(gbk) : QString();
   Perform(area, [&](QPainter& painter) {
     // The painter's background mode is transparent: nothing is painted behind the
     // glyphs. One line as it stands, clipped to the panel.
-    painter.setFont(font_);
     painter.setPen(color);
-    painter.drawText(baseline, text);
+    if (!text.isEmpty()) {
+      painter.setFont(font_);
+      painter.drawText(baseline, text);
+    }
+    for (const QGlyphRun& run : runs) painter.drawGlyphRun(baseline, run);
   });
 }
 
@@ -82,13 +119,13 @@ void PanelSurface::SetReadableLines(const std::vector<std::string>& gbk_lines, s
 void PanelSurface::Attach(QWidget* panel, const QFont& font, RepaintHandler on_repaint) {
   widget_ = panel;
   font_ = font;
-  known_advances_.clear();
+  shaped_.clear();
   on_repaint_ = std::move(on_repaint);
 }
 
 void PanelSurface::Detach() {
   widget_ = nullptr;
-  known_advances_.clear();
+  shaped_.clear();
   on_repaint_ = nullptr;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -56,18 +58,25 @@ class PanelSurface final : public DrawingSurface {
  private:
   using Operation = std::function<void(QPainter&)>;
   void Perform(const QRect& area, const Operation& operation);
-  // The advance of a text in the surface's font. Each measure shapes the text anew, and
-  // the panel measures a line before it draws it: the last few answers are kept, with
-  // the panel's logical DPI they were measured at (a point-sized font changes with it).
-  int Advance(const QFontMetrics& metrics, std::string_view gbk, const QString& text);
-
-  struct KnownAdvance {
+  // A text laid out once in the surface's font: its advance, the glyphs' extent and the
+  // placed glyphs all come from that one shaping. The panel measures a line before it
+  // draws it, so the last few layouts are kept, with the panel's logical DPI they were
+  // made at (a point-sized font changes with it).
+  struct ShapedText {
     std::string gbk;
     int dpi = 0;
     int advance = 0;
+    QRectF ink;  // relative to the baseline's start
+    QList<QGlyphRun> runs;
+    // A layout sets a tab to the next tab stop, drawText to the font's own advance: a
+    // text with a tab is measured and drawn by the painter as it stands.
+    bool by_painter = false;
   };
-  static constexpr std::size_t kKnownAdvances = 4;
-  std::vector<KnownAdvance> known_advances_;  // most recent first
+  const ShapedText& Shaped(std::string_view gbk);
+  void LayOut(ShapedText& shaped) const;
+
+  static constexpr std::size_t kKeptShapes = 4;
+  std::vector<ShapedText> shaped_;  // most recent first
 
   QPointer<QWidget> widget_;
   QFont font_;
