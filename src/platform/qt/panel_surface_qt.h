@@ -60,8 +60,9 @@ class PanelSurface final : public DrawingSurface {
   void Perform(const QRect& area, const Operation& operation);
   // A text laid out once in the surface's font: its advance, the glyphs' extent and the
   // placed glyphs all come from that one shaping. The panel measures a line before it
-  // draws it, so the last few layouts are kept, with the panel's logical DPI they were
-  // made at (a point-sized font changes with it).
+  // draws it, and two of a run's four lines are the same in every run: the last few
+  // layouts are kept (one run's lines and the panel's probe of the line height), with
+  // the panel's logical DPI they were made at (a point-sized font changes with it).
   struct ShapedText {
     std::string gbk;
     int dpi = 0;
@@ -75,7 +76,7 @@ class PanelSurface final : public DrawingSurface {
   const ShapedText& Shaped(std::string_view gbk);
   void LayOut(ShapedText& shaped) const;
 
-  static constexpr std::size_t kKeptShapes = 4;
+  static constexpr std::size_t kKeptShapes = 5;
   std::vector<ShapedText> shaped_;  // most recent first
 
   QPointer<QWidget> widget_;
