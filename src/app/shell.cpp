@@ -29,6 +29,40 @@ class CounterRaise {
 
 }  // namespace
 
+class Shell::WatchedSurface final : public platform::DrawingSurface {
+ public:
+  WatchedSurface(platform::DrawingSurface& surface, Shell& shell)
+      : surface_(surface), shell_(shell) {}
+  bool Exists() const override {
+    shell_.QueueMayHaveChanged();
+    return surface_.Exists();
+  }
+  platform::Size ClientSize() const override {
+    shell_.QueueMayHaveChanged();
+    return surface_.ClientSize();
+  }
+  void FillRect(const platform::Rect& area, platform::Colour colour) override {
+    shell_.QueueMayHaveChanged();
+    surface_.FillRect(area, colour);
+  }
+  platform::Size MeasureText(std::string_view gbk) override {
+    shell_.QueueMayHaveChanged();
+    return surface_.MeasureText(gbk);
+  }
+  void DrawTextAt(platform::Point at, std::string_view gbk, platform::Colour colour) override {
+    shell_.QueueMayHaveChanged();
+    surface_.DrawTextAt(at, gbk, colour);
+  }
+  void SetReadableLines(const std::vector<std::string>& gbk_lines, std::size_t added) override {
+    shell_.QueueMayHaveChanged();
+    surface_.SetReadableLines(gbk_lines, added);
+  }
+
+ private:
+  platform::DrawingSurface& surface_;
+  Shell& shell_;
+};
+
 void ProgramInitHook() {}
 void ProgramEndHook() {}
 
@@ -81,8 +115,9 @@ void Shell::LoadWindowDescription() {
 
   const platform::ControlDescription* panel = ui::FindControl(*description_, ui::kPanelId);
   if (panel == nullptr) ReportFatalError(texts::kErrorDescriptionUnreadable, 0);
+  panel_surface_ = std::make_unique<WatchedSurface>(platform_.windows.Surface(ui::kPanelId), *this);
   panel_ = std::make_unique<ui::DrawPanel>(
-      platform_.windows.Surface(ui::kPanelId), ui::DrawPanel::Settings::Of(*panel),
+      *panel_surface_, ui::DrawPanel::Settings::Of(*panel),
       [this](std::string_view message) { ReportFatalError(message, 0); });
 }
 
@@ -112,6 +147,7 @@ void Shell::RunEventLoop() {
   loop_started_ = true;
   if (!AnyLoadedWindowExists()) return;
   while (true) {
+    QueueMayHaveChanged();
     if (const std::optional<int> quit = platform_.queue.TakeAndHandle()) {
       quit_pending_ = false;
       exit_status_ = *quit;
@@ -121,10 +157,14 @@ void Shell::RunEventLoop() {
 }
 
 void Shell::ProcessPendingEvents() {
-  while (platform_.queue.PeekNext() == platform::EventQueue::Next::kOther) {
+  if (queue_found_empty_) return;
+  platform::EventQueue::Next next;
+  while ((next = platform_.queue.PeekNext()) == platform::EventQueue::Next::kOther) {
     // The next event is no quit request, so this handles it and returns nothing.
+    QueueMayHaveChanged();
     platform_.queue.TakeAndHandle();
   }
+  queue_found_empty_ = next == platform::EventQueue::Next::kNone;
 }
 
 // The bindings go with the description they were made from.
@@ -161,6 +201,7 @@ std::string Shell::ComposeNotice(std::string_view message_gbk, std::int32_t code
 }
 
 void Shell::ReportFatalError(std::string_view message_gbk, std::int32_t code) {
+  QueueMayHaveChanged();
   ++events_blocked_;
   // With the last window gone the program is ending anyway: no notice is shown.
   if (!quit_pending_) {
@@ -207,13 +248,20 @@ void Shell::WindowDestroyed(platform::UnitId) {
   }
 }
 
-ui::DrawPanel& Shell::Panel() { return *panel_; }
+ui::DrawPanel& Shell::Panel() {
+  QueueMayHaveChanged();
+  return *panel_;
+}
 
 calc::Text Shell::ReadName() {
+  QueueMayHaveChanged();
   return platform::Utf16ToGbk(platform_.windows.ReadEditText(ui::kEditBoxId));
 }
 
-void Shell::WaitForEvent(std::uint32_t timeout_ms) { platform_.queue.WaitForEvent(timeout_ms); }
+void Shell::WaitForEvent(std::uint32_t timeout_ms) {
+  QueueMayHaveChanged();
+  platform_.queue.WaitForEvent(timeout_ms);
+}
 
 std::uint32_t Shell::Ticks() { return platform_.ticks.Ticks(); }
 

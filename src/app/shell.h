@@ -80,12 +80,20 @@ class Shell final : public platform::WindowEvents, private calc::RunHost {
   bool AnyLoadedWindowExists() const;
   void ReleaseDescription();
   void ReleaseWindows();
+  // Every call of the program on the platform but a tick count: the queue may have
+  // changed by it.
+  void QueueMayHaveChanged() { queue_found_empty_ = false; }
+
+  // 画板1's surface as its panel uses it: each call goes through and counts as an action
+  // that may queue an event (an accessibility update may, on some toolkits).
+  class WatchedSurface;
 
   platform::Platform& platform_;
   Hooks hooks_;
   const platform::WindowDescription* description_ = nullptr;
   // Bound routines by the (unit, event) they handle, resolved from routine names.
   std::map<std::pair<platform::UnitId, platform::EventKind>, std::function<void()>> handlers_;
+  std::unique_ptr<WatchedSurface> panel_surface_;  // outlives panel_
   std::unique_ptr<ui::DrawPanel> panel_;
   calc::CalculationRun run_;
   std::vector<EndRoutine> end_routines_;
@@ -94,6 +102,12 @@ class Shell final : public platform::WindowEvents, private calc::RunHost {
   std::int32_t events_blocked_ = 0;
   bool loop_started_ = false;
   bool quit_pending_ = false;
+  // The last look at the queue found it empty and the program has done nothing since,
+  // so a look now would tell the same: a pause's back-to-back ProcessPendingEvents calls
+  // need not ask again (under Wine each look is a round trip to its server). What
+  // arrives from outside meanwhile is taken at the next look, as if it came a moment
+  // later, and no wait begins while anything is queued (EventQueue::WaitForEvent).
+  bool queue_found_empty_ = false;
 };
 
 }  // namespace yaoheng::app

@@ -48,6 +48,7 @@ void RecordingSurface::DrawTextAt(platform::Point at, std::string_view gbk,
   log_.Add("text " + std::to_string(at.x) + "," + std::to_string(at.y) + " " + Hex(colour) + " " +
            std::string(gbk) + Stamp(ticks_.now));
   texts.push_back({at, std::string(gbk), colour});
+  if (while_drawing) while_drawing();
 }
 
 void RecordingSurface::SetReadableLines(const std::vector<std::string>& gbk_lines,

@@ -69,6 +69,8 @@ class RecordingSurface final : public platform::DrawingSurface {
   std::vector<std::string> readable;
   std::vector<std::string> announced;
   int readable_changes = 0;
+  // Called as each text is drawn: what a toolkit may do while drawing (queue an event).
+  std::function<void()> while_drawing;
 
  private:
   CallLog& log_;

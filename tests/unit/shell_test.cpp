@@ -234,14 +234,35 @@ TEST_F(ShellTest, ProcessingPendingEventsLeavesTheQuitRequestQueued) {
   platform.windows.events = &shell;
   platform.queue.At(1000, testing::TypeName{u"x"});
   platform.queue.At(1000, Click{});
-  shell.ProcessPendingEvents();  // handles both
-  EXPECT_EQ(platform.queue.handled(), 2);
-  platform.queue.PostQuit(7);
-  platform.queue.At(1000, Click{});
-  shell.ProcessPendingEvents();  // the quit request stops it and stays in front
-  EXPECT_EQ(platform.queue.handled(), 2);
+  // A handler that ends the program, with one more click behind the quit request.
+  platform.queue.At(1000, testing::Call{[&] {
+                      platform.queue.PostQuit(7);
+                      platform.queue.At(1000, Click{});
+                    }});
+  shell.ProcessPendingEvents();  // handles the three; the quit request stops it
+  EXPECT_EQ(platform.queue.handled(), 3);
   EXPECT_TRUE(platform.queue.QuitPending());
   EXPECT_EQ(platform.queue.TakeAndHandle(), std::optional<int>(7));
+}
+
+// A pause's second look right after one that found nothing may be left out, but not
+// once the program has done anything since: drawing may queue an event of its own.
+TEST_F(ShellTest, AnEventQueuedWhileDrawingIsTakenAtTheNextLook) {
+  int handled_after_drawing = -1;
+  platform.queue.At(1100, testing::Call{[&] {
+                      shell_->ProcessPendingEvents();  // nothing queued
+                      const int handled = platform.queue.handled();
+                      platform.windows.panel().while_drawing = [&] {
+                        platform.queue.At(platform.ticks.now, testing::TypeName{u"x"});
+                      };
+                      shell_->panel()->WriteTextLine("a");
+                      platform.windows.panel().while_drawing = nullptr;
+                      shell_->ProcessPendingEvents();
+                      handled_after_drawing = platform.queue.handled() - handled;
+                    }});
+  platform.queue.At(1200, CloseWindow{});
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(handled_after_drawing, 1);
 }
 
 TEST(Notice, ComposedFromCodeAndMessage) {
