@@ -85,7 +85,7 @@ class Shell final : public platform::WindowEvents, private calc::RunHost {
   void QueueMayHaveChanged() { queue_found_empty_ = false; }
 
   // 画板1's surface as its panel uses it: each call goes through and counts as an action
-  // that may queue an event (an accessibility update may, on some toolkits).
+  // that may queue an event (it runs the toolkit's drawing and accessibility code).
   class WatchedSurface;
 
   platform::Platform& platform_;
