@@ -197,8 +197,11 @@ bool WestonSession::StartWeston(std::string* error) {
   const bool up = WaitUntil(kStartDeadline, [&] {
     if (!weston_.Running()) return true;
     if (!std::filesystem::exists(runtime + "/" + kSocket)) return false;
-    const Point centre{kScreenWidth / 2, kScreenHeight / 2};
-    const Image pixel = x().Capture({centre.x, centre.y, 1, 1});
+    // Not the centre: weston's pointer starts there, and once the shell has given it a
+    // cursor its arrow covers that pixel for good, so a first look that came later (a
+    // busy machine) never saw the background.
+    const Point clear{kScreenWidth / 4, kScreenHeight / 4};
+    const Image pixel = x().Capture({clear.x, clear.y, 1, 1});
     return !pixel.empty() && pixel.At(0, 0) == kWestonBackground;
   });
   if (!up || !weston_.Running()) {
