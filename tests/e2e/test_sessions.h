@@ -90,22 +90,20 @@ inline const std::vector<SessionKind> kEverySession = {SessionKind::kWine, Sessi
 inline const std::vector<FrontEnd> kOnTheXServer = {FrontEnd::kWine, FrontEnd::kQt};
 
 // Starts in an emptied folder; null, with the reason as a failure, when it does not start.
-inline std::unique_ptr<ProgramSession> LaunchFresh(const SessionConfig& config) {
+template <typename Kind, typename Config>
+std::unique_ptr<Kind> LaunchFreshAs(const Config& config) {
   std::error_code ec;
   std::filesystem::remove_all(config.work_dir, ec);
   std::string error;
-  std::unique_ptr<ProgramSession> session = ProgramSession::Launch(config, &error);
+  std::unique_ptr<Kind> session = Kind::Launch(config, &error);
   EXPECT_NE(session, nullptr) << error;
   return session;
 }
-
+inline std::unique_ptr<ProgramSession> LaunchFresh(const SessionConfig& config) {
+  return LaunchFreshAs<ProgramSession>(config);
+}
 inline std::unique_ptr<WestonSession> LaunchFresh(const WestonConfig& config) {
-  std::error_code ec;
-  std::filesystem::remove_all(config.work_dir, ec);
-  std::string error;
-  std::unique_ptr<WestonSession> session = WestonSession::Launch(config, &error);
-  EXPECT_NE(session, nullptr) << error;
-  return session;
+  return LaunchFreshAs<WestonSession>(config);
 }
 
 // A session of `kind`; the Windows program runs as the system `wine_locale` names at
