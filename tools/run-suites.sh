@@ -1,6 +1,7 @@
 #!/bin/sh
 # make test: builds and runs every suite even when one fails, then prints one summary of
-# every suite's result and every failed test's name, and fails if any suite did.
+# every suite's result, every failed test's name and what it printed, and fails if any
+# suite did.
 #
 #   tools/run-suites.sh MAKE
 #
@@ -37,7 +38,25 @@ suite() {
     sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$log" |
       sed -n 's/^[[:space:]]*[0-9][0-9]* - /    /p' >>"$summary"
     grep -E '^[a-z]+: FAILED: ' "$log" | sed 's/^/    /' >>"$summary"
+    failure_reports "$log" >>"$summary"
   fi
+}
+
+# failure_reports LOG: what each failed CTest test printed (its first lines), so the
+# summary at the end says why as well as what, whatever scrolled past above.
+failure_reports() {
+  awk '
+    /^[[:space:]]*[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      inside = ($0 ~ /\*\*\*(Failed|Timeout|Exception)/)
+      if (inside) { print "    --- " $0; lines = 0 }
+      next
+    }
+    /^[[:space:]]*Start +[0-9]+: / { inside = 0; next }
+    /^The following tests FAILED:/ { inside = 0 }
+    # Google Test'"'"'s banners say nothing of the failure.
+    /^(\[(==========|----------|       OK | RUN      )\]|Note: Google Test filter)/ { next }
+    inside && lines < 60 { print "        " $0; lines++ }
+  ' "$1"
 }
 
 # sh -c: a suite is its build, then its tests; a tree that does not build fails its
