@@ -73,6 +73,15 @@ use_environment() {
 
 say() { echo "wine-prefix: $*" >&2; }
 
+# What every Wine process of a prefix is started under: the address layout fixed, for it
+# and every process it starts. Debian's Wine has no preloader to reserve the addresses
+# Windows programs need before the loader's own heap lands: placed at random (anywhere in
+# a gigabyte above the loader at 0x7d000000), that heap covers the page of the shared
+# user data at 0x7ffe0000 in about one start in 2 000, which then dies ("failed to map
+# the shared user data: c0000018"). Without randomisation the heap starts just past the
+# loader, far below that page. The harness starts its Wine processes the same way.
+fixed_layout="setarch --addr-no-randomize"
+
 # How a command ended, from its status as the shell gives it.
 ended() {
   if [ "$1" -gt 128 ]; then
@@ -107,7 +116,7 @@ lock() {
 step() {
   description=$1
   shift
-  eval "WINEDEBUG=fixme-all,err+all \"\$@\" </dev/null >\"\$setup_log\" 2>&1 $fd>&-"
+  eval "WINEDEBUG=fixme-all,err+all $fixed_layout \"\$@\" </dev/null >\"\$setup_log\" 2>&1 $fd>&-"
   status=$?
   cat "$setup_log" >>"$prefix.setup.log"
   if [ "$status" -ne 0 ]; then
@@ -176,7 +185,7 @@ case $mode in
     lock
     make_prefix
     use_environment
-    eval "\"\$@\" $fd>&-"
+    eval "$fixed_layout \"\$@\" $fd>&-"
     status=$?
     # The prefix's helper processes may be connected to a display that ends with the
     # caller: they end first, and the next user finds the prefix quiet.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "harness/process.h"
 #include "harness/program_session.h"
@@ -21,6 +22,8 @@ namespace {
 using std::chrono::seconds;
 
 const std::string kOutput = std::string(YAOHENG_E2E_OUTPUT) + "/Harness";
+// A real prefix, made once for the tests that need one (under its lock, like any other).
+const std::string kPrefix = kOutput + "/prefix";
 
 std::string Fresh(const std::string& name) {
   const std::string dir = kOutput + "/" + name;
@@ -108,14 +111,13 @@ TEST(Harness, AFailedPrefixSetUpSaysHowTheStepEndedAndWhatWineSaid) {
 TEST(Harness, AShellRunInAPrefixWaitsForTheHarnessThatHoldsIt) {
   const std::string dir = Fresh("shared-prefix");
   std::string error;
-  std::unique_ptr<WinePrefix> prefix =
-      WinePrefix::Open(dir + "/prefix", dir + "/setup.log", &error);
+  std::unique_ptr<WinePrefix> prefix = WinePrefix::Open(kPrefix, dir + "/setup.log", &error);
   ASSERT_NE(prefix, nullptr) << error;
-  ASSERT_TRUE(std::filesystem::exists(dir + "/prefix/.yaoheng-prefix"));
+  ASSERT_TRUE(std::filesystem::exists(kPrefix + "/.yaoheng-prefix"));
   LaunchOptions run;
   run.argv = {YAOHENG_WINE_PREFIX_SCRIPT,
               "run",
-              dir + "/prefix",
+              kPrefix,
               "sh",
               "-c",
               "echo \"$WINEPREFIX\" > '" + dir + "/ran'"};
@@ -129,7 +131,35 @@ TEST(Harness, AShellRunInAPrefixWaitsForTheHarnessThatHoldsIt) {
   EXPECT_EQ(child->WaitForExit(seconds(120)), 0);
   std::string seen;
   std::ifstream(dir + "/ran") >> seen;
-  EXPECT_EQ(seen, dir + "/prefix");
+  EXPECT_EQ(seen, kPrefix);
+}
+
+// Wine's processes start with the address layout fixed, whichever way they are started:
+// with it placed at random, one start in about 2 000 dies before it has begun.
+TEST(Harness, WineProcessesStartWithTheAddressLayoutFixed) {
+  const std::string dir = Fresh("fixed-layout");
+  const std::string probe = "cat /proc/self/personality > '" + dir + "/personality'";
+  const struct {
+    const char* how;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {"by the harness", WineCommand({"sh", "-c", probe})},
+      {"by the prefix's script", {YAOHENG_WINE_PREFIX_SCRIPT, "run", kPrefix, "sh", "-c", probe}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(dir + "/personality");
+    LaunchOptions options;
+    options.argv = c.argv;
+    options.output_file = dir + "/run.log";
+    std::string error;
+    ASSERT_EQ(RunToCompletion(options, seconds(120), &error), std::optional<int>(0)) << error;
+    std::string personality;
+    std::ifstream(dir + "/personality") >> personality;
+    // ADDR_NO_RANDOMIZE, 0x0040000, in the hexadecimal the kernel writes.
+    ASSERT_FALSE(personality.empty());
+    EXPECT_NE(std::stoul(personality, nullptr, 16) & 0x0040000ul, 0ul) << personality;
+  }
 }
 
 }  // namespace

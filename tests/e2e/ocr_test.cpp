@@ -105,8 +105,9 @@ TEST(WineSystem, RunsWithTheCodePageOfItsLocale) {
         WinePrefix::Open(prefix_path, work + "/wineboot.log", &error, 96, c.locale);
     ASSERT_NE(prefix, nullptr) << error;
     LaunchOptions query;
-    query.argv = {"wine", "reg", "query", "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage",
-                  "/v",   "ACP"};
+    query.argv =
+        WineCommand({"wine", "reg", "query",
+                     "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage", "/v", "ACP"});
     query.environment = prefix->Environment();
     query.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY"};
     query.output_file =

@@ -4,6 +4,10 @@
 # a run; a silent uninstall leaves nothing of it behind. Installed into folders given with
 # /D, the uninstaller also removes the folders the install made, and only those.
 NAME=installer
+# It starts Wine's tools and the installers itself, so it runs whole with the address
+# layout every Wine process needs (cmake/wine-prefix.sh says why).
+[ -n "${YAOHENG_FIXED_LAYOUT:-}" ] ||
+  YAOHENG_FIXED_LAYOUT=1 exec setarch --addr-no-randomize sh "$0" "$@"
 . tests/release/common.sh
 
 use_wine_prefix "$work/wineprefix"

@@ -30,7 +30,7 @@ LaunchOptions ProgramLaunch(FrontEnd front_end, const std::vector<std::string>& 
     if (wine != nullptr) {
       for (const auto& [name, value] : wine->Environment()) options.environment[name] = value;
     }
-    options.argv = {"wine"};
+    options.argv = WineCommand({"wine"});
   } else {
     options.environment["QT_QPA_PLATFORM"] = "xcb";
     options.environment["LANG"] = "C.UTF-8";

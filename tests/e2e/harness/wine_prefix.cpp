@@ -34,6 +34,11 @@ bool SameFile(int fd, const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> WineCommand(std::vector<std::string> command) {
+  command.insert(command.begin(), {"setarch", "--addr-no-randomize"});
+  return command;
+}
+
 std::unique_ptr<WinePrefix> WinePrefix::Open(const std::string& path, const std::string& log,
                                              std::string* error, int dpi,
                                              const std::string& locale) {

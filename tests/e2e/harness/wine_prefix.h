@@ -6,8 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace yaoheng::e2e {
+
+// `command` (a Wine tool or program, or anything that starts one) as every Wine process
+// is started: with the address layout fixed, as cmake/wine-prefix.sh explains.
+std::vector<std::string> WineCommand(std::vector<std::string> command);
 
 class WinePrefix {
  public:
