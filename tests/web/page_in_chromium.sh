@@ -5,8 +5,14 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/serve_site.sh"
+# No offer to translate the Chinese page: Chromium shows it as an alert of its own, which
+# Orca reads out and which can take the keyboard from the page before the name box is
+# presented. This Chromium ignores the old `--disable-features=Translate`; the profile's
+# setting holds.
+mkdir -p "$HOME/chromium/Default"
+echo '{"translate": {"enabled": false}}' >"$HOME/chromium/Default/Preferences"
 flags=(--force-renderer-accessibility --user-data-dir="$HOME/chromium" --no-first-run
-       --no-default-browser-check --disable-gpu --disable-features=Translate
+       --no-default-browser-check --disable-gpu
        --window-size=800,600 --window-position=0,0)
 # Chromium's sandbox cannot start as root.
 [ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
