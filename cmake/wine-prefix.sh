@@ -8,6 +8,8 @@
 #   wine-prefix.sh make PREFIX             locks the prefix and makes it unless it is made
 #   wine-prefix.sh run PREFIX COMMAND...   locks it, makes it, runs COMMAND in it, waits
 #                                          for the prefix's processes to end, unlocks it
+#   wine-prefix.sh layout COMMAND...       runs COMMAND, which starts Wine itself, as
+#                                          every Wine process must start (below)
 #
 # The lock is PREFIX.lock (flock, exclusive), held by everything that starts Wine in the
 # prefix: its wineserver and virtual desktop are shared by all its processes, and two
@@ -27,9 +29,26 @@
 set -u
 
 usage() {
-  echo "usage: wine-prefix.sh env|make PREFIX, or wine-prefix.sh run PREFIX COMMAND..." >&2
+  echo "usage: wine-prefix.sh env|make PREFIX, wine-prefix.sh run PREFIX COMMAND...," \
+    "or wine-prefix.sh layout COMMAND..." >&2
   exit 2
 }
+
+# What every Wine process of a prefix is started under: the address layout fixed, for it
+# and every process it starts. Debian's Wine has no preloader to reserve the addresses
+# Windows programs need before the loader's own heap lands: placed at random (anywhere in
+# a gigabyte above the loader at 0x7d000000), that heap covers the page of the shared
+# user data at 0x7ffe0000 in about one start in 2 000, which then dies ("failed to map
+# the shared user data: c0000018"). Without randomisation the heap starts just past the
+# loader, far below that page. The harness starts its Wine processes the same way
+# (`WineCommand`).
+fixed_layout="setarch --addr-no-randomize"
+
+if [ "${1:-}" = layout ]; then
+  [ $# -ge 2 ] || usage
+  shift
+  exec $fixed_layout "$@"
+fi
 [ $# -ge 2 ] || usage
 mode=$1
 prefix=$2
@@ -72,15 +91,6 @@ use_environment() {
 }
 
 say() { echo "wine-prefix: $*" >&2; }
-
-# What every Wine process of a prefix is started under: the address layout fixed, for it
-# and every process it starts. Debian's Wine has no preloader to reserve the addresses
-# Windows programs need before the loader's own heap lands: placed at random (anywhere in
-# a gigabyte above the loader at 0x7d000000), that heap covers the page of the shared
-# user data at 0x7ffe0000 in about one start in 2 000, which then dies ("failed to map
-# the shared user data: c0000018"). Without randomisation the heap starts just past the
-# loader, far below that page. The harness starts its Wine processes the same way.
-fixed_layout="setarch --addr-no-randomize"
 
 # How a command ended, from its status as the shell gives it.
 ended() {

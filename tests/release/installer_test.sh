@@ -7,7 +7,7 @@ NAME=installer
 # It starts Wine's tools and the installers itself, so it runs whole with the address
 # layout every Wine process needs (cmake/wine-prefix.sh says why).
 [ -n "${YAOHENG_FIXED_LAYOUT:-}" ] ||
-  YAOHENG_FIXED_LAYOUT=1 exec setarch --addr-no-randomize sh "$0" "$@"
+  YAOHENG_FIXED_LAYOUT=1 exec cmake/wine-prefix.sh layout sh "$0" "$@"
 . tests/release/common.sh
 
 use_wine_prefix "$work/wineprefix"
