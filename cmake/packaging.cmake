@@ -47,6 +47,9 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURC
                     "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
 if(MINGW)
   add_link_options("LINKER:--no-insert-timestamp")
+  # The static runtime's libraries bring debug sections, which a release program leaves
+  # out, as the one shipped does: Wine reads every section of a program into memory.
+  add_link_options("$<$<CONFIG:Release>:-Wl,--strip-debug>")
 elseif(NOT WIN32)
   # With the relocations resolved at start the whole GOT can be read-only.
   add_link_options("LINKER:-z,now")
