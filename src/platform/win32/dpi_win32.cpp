@@ -14,7 +14,6 @@ struct PerDpiFunctions {
   UINT(WINAPI* dpi_for_system)() = nullptr;
   int(WINAPI* system_metrics_for_dpi)(int, UINT) = nullptr;
   BOOL(WINAPI* adjust_rect_for_dpi)(LPRECT, DWORD, BOOL, DWORD, UINT) = nullptr;
-  HRESULT(WINAPI* dpi_for_monitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // shcore
 };
 
 const PerDpiFunctions& Functions() {
@@ -25,9 +24,6 @@ const PerDpiFunctions& Functions() {
     Resolve(user32, "GetDpiForSystem", found.dpi_for_system);
     Resolve(user32, "GetSystemMetricsForDpi", found.system_metrics_for_dpi);
     Resolve(user32, "AdjustWindowRectExForDpi", found.adjust_rect_for_dpi);
-    // Stays loaded for the life of the process, as user32 does.
-    const HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
-    Resolve(shcore, "GetDpiForMonitor", found.dpi_for_monitor);
     return found;
   }();
   return functions;
@@ -68,19 +64,22 @@ UINT DpiForWindow(HWND window) {
 }
 
 UINT DpiForPrimaryMonitor() {
-  const auto& functions = Functions();
-  if (functions.dpi_for_monitor != nullptr) {
+  // shcore is needed only here, once per window laid out, and is let go again: under Wine
+  // its pages would otherwise stay in the program's memory for good.
+  UINT dpi_x = 0;
+  if (const HMODULE shcore = LoadSystemLibrary(L"shcore.dll")) {
+    HRESULT(WINAPI * dpi_for_monitor)(HMONITOR, int, UINT*, UINT*) = nullptr;
+    Resolve(shcore, "GetDpiForMonitor", dpi_for_monitor);
     const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    UINT dpi_x = 0;
     UINT dpi_y = 0;
     constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
-    if (primary != nullptr &&
-        SUCCEEDED(functions.dpi_for_monitor(primary, kEffectiveDpi, &dpi_x, &dpi_y)) &&
-        dpi_x != 0) {
-      return dpi_x;
+    if (dpi_for_monitor == nullptr || primary == nullptr ||
+        FAILED(dpi_for_monitor(primary, kEffectiveDpi, &dpi_x, &dpi_y))) {
+      dpi_x = 0;
     }
+    FreeLibrary(shcore);
   }
-  return SystemDpi();
+  return dpi_x != 0 ? dpi_x : SystemDpi();
 }
 
 UINT SystemDpi() {
