@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -394,6 +395,7 @@ class Bench {
     ChildProcess& child = shown->first;
     std::this_thread::sleep_for(kOnScreen);
     const WindowStart start{shown->second, PeakResidentKb(child.pid()).value_or(0)};
+    KeepMappings(p, child.pid(), log);
     Close(child);
     return start;
   }
@@ -415,6 +417,7 @@ class Bench {
     const auto left = kOnScreen - (Clock::now() - on_screen);
     if (left > Clock::duration::zero()) std::this_thread::sleep_for(left);
     start.program.peak_kb = PeakResidentKb(child.pid()).value_or(0);
+    KeepMappings(p, child.pid(), "program");
     if (Close(child) != 0) {
       f.notes.push_back(p.name() + ": the program did not end with status 0 after Escape");
       ok = false;
@@ -520,6 +523,14 @@ class Bench {
     // Wine may write diagnostics of its own to the same file: the helper's line is last.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text.substr(text.find_last_of('\n') + 1);
+  }
+
+  // The process's mappings when its peak memory is read, for breaking the figure down
+  // (bench/mappings.py); each start replaces the one before.
+  void KeepMappings(const Program& p, pid_t pid, const std::string& log) const {
+    // Read, not copied: a file of /proc says it is empty.
+    std::ofstream(work_dir_ + "/" + p.name() + "-" + log + ".smaps")
+        << ReadFile("/proc/" + std::to_string(pid) + "/smaps");
   }
 
   // Runs of the soak after which its memory counts as warmed up.
