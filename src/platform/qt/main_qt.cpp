@@ -1,7 +1,6 @@
 // The Linux program's entry point: builds the Qt ports and runs the program on them.
 #include <QApplication>
 #include <QByteArray>
-#include <QIcon>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +85,7 @@ int main(int argc, char* argv[]) {
   held.reset();
   QApplication::setApplicationName(QStringLiteral("yaoheng"));
   QApplication::setDesktopFileName(QStringLiteral("yaoheng"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/yaoheng-72.png")));
+  QApplication::setWindowIcon(yaoheng::platform::qt::ProgramIcon());
   // The shell's quit rule decides when the program ends.
   QApplication::setQuitOnLastWindowClosed(false);
 

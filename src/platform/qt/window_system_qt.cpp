@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -84,6 +86,15 @@ class LabelWidget final : public QLabel {
 };
 
 }  // namespace
+
+QIcon ProgramIcon() {
+  // Read as the PNG it is and nothing else: a reader left to find the format asks every
+  // image plugin whether it can read the file, and the JPEG, GIF and ICO plugins loaded
+  // for that stay in memory (about 0.3 MB with libjpeg).
+  QImageReader reader(QStringLiteral(":/icons/yaoheng-72.png"), "png");
+  reader.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 // MainWindow. Its outer size is the stored one where the window manager tells the
 // frame's extents; without them the client area gets what the nominal frame leaves.
@@ -293,7 +304,7 @@ bool WindowSystemQt::CreateMainWindow(const WindowDescription& description, Wind
   window->setObjectName(ToQString(description.name));
   window->setWindowTitle(ToQString(description.title));
   // Qt makes every icon size the window manager asks for from the one 72x72 image.
-  window->setWindowIcon(QIcon(QStringLiteral(":/icons/yaoheng-72.png")));
+  window->setWindowIcon(ProgramIcon());
   QPalette palette = window->palette();
   palette.setColor(QPalette::Window, ToQColor(description.background, palette.window().color()));
   // One look whether active or not: Qt repaints a window whose palette differs between

@@ -2,6 +2,7 @@
 // pre-translation.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -17,6 +18,9 @@ class QKeyEvent;
 namespace yaoheng::platform::qt {
 
 class MainWindowWidget;
+
+// The program's icon: its one 72x72 image, compiled in.
+QIcon ProgramIcon();
 
 class WindowSystemQt final : public WindowSystem {
  public:
