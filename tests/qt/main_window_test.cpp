@@ -302,6 +302,30 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // Inside its frame the name box shows its text as a line edit with a one-pixel border
+  // of its own would: same place, same colours.
+  void nameBoxTextSitsAsInsideAOnePixelBorder() {
+    auto* edit = qobject_cast<QLineEdit*>(shown_->Control(ui::kEditBoxId));
+    const QString text = QStringLiteral("Wj\u540d_|");
+    edit->insert(text);
+    // The focus elsewhere: no caret in either.
+    QTest::keyClick(shown_->window()->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(shown_->Focused(), ui::kButtonId);
+    QLineEdit bordered;
+    bordered.setStyleSheet(QStringLiteral(
+        "QLineEdit { border: 1px solid transparent; color: black; background-color: white; }"));
+    bordered.setFont(edit->font());
+    bordered.setAlignment(edit->alignment());
+    bordered.setText(text);
+    bordered.setCursorPosition(0);
+    bordered.resize(edit->size());
+    const QRect inside = edit->rect().marginsRemoved(QMargins(1, 1, 1, 1));
+    const QImage shown = edit->grab().toImage().copy(inside);
+    const QImage expected = bordered.grab().toImage().copy(inside);
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+  }
+
   void clicks_data() {
     QTest::addColumn<uint>("start");
     QTest::addColumn<uint>("target");

@@ -38,12 +38,16 @@ void KeepFirstLine(QString& text, int& caret) {
 }
 
 NameBox::NameBox(QColor text, QColor background, QWidget* parent) : QLineEdit(parent) {
-  // The style sheet keeps a one-pixel frame's room (text and layout as with a visible
-  // frame), but the frame itself is painted below: a style sheet's 1px border scaled by
-  // 1.5 falls between device pixels and shows as two soft rows.
-  setStyleSheet(QStringLiteral(
-                    "QLineEdit { border: 1px solid transparent; color: %1; background-color: %2; }")
-                    .arg(text.name(), background.name()));
+  // No frame of the style's: the text keeps a one-pixel frame's room all round, and the
+  // frame itself is painted below, whole device pixels on a scaled display. (A style
+  // sheet's 1px border gives the same layout and look, and Qt's style sheet machinery
+  // costs about 0.4 MB of memory.)
+  setFrame(false);
+  setTextMargins(1, 1, 1, 1);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, text);
+  colours.setColor(QPalette::Base, background);
+  setPalette(colours);
   setValidator(new FirstLineOnly(this));
 }
 
