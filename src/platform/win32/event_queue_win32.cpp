@@ -27,15 +27,24 @@ Key KeyFromVirtualKey(WPARAM virtual_key) {
 }
 
 EventQueue::Next EventQueueWin32::PeekNext() {
+  if (taken_.has_value()) return Next::kOther;
+  // A quit request known to be pending is only looked at: taken and put back, it would
+  // count as new input and end the pause's next wait at once, every time.
+  const UINT remove = quit_seen_ == QuitSeen::kPending ? PM_NOREMOVE : PM_REMOVE;
   MSG message{};
-  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+  if (!PeekMessageW(&message, nullptr, 0, 0, remove)) {
     quit_seen_ = QuitSeen::kNotPending;
     return Next::kNone;
   }
   if (message.message == WM_QUIT) {
+    // The quit request stays queued until the event loop takes it, and a modal loop
+    // run before then must find it too: one taken goes back at once (the request is a
+    // state of the queue, not a place in it, so nothing moves behind it).
+    if (remove == PM_REMOVE) PostQuitMessage(static_cast<int>(message.wParam));
     quit_seen_ = QuitSeen::kPending;
     return Next::kQuit;
   }
+  if (remove == PM_REMOVE) taken_ = message;
   // WM_QUIT comes only after the posted messages: whether it is behind this one is open.
   quit_seen_ = QuitSeen::kUnknown;
   return Next::kOther;
@@ -43,13 +52,21 @@ EventQueue::Next EventQueueWin32::PeekNext() {
 
 std::optional<int> EventQueueWin32::TakeAndHandle() {
   MSG message{};
-  const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-  quit_seen_ = QuitSeen::kUnknown;
-  if (got == 0) {
-    quit_seen_ = QuitSeen::kNotPending;
-    return static_cast<int>(message.wParam);  // WM_QUIT
+  if (taken_.has_value()) {
+    message = *taken_;
+    taken_.reset();
+  } else {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      quit_seen_ = QuitSeen::kNotPending;
+      return static_cast<int>(message.wParam);  // WM_QUIT
+    }
+    if (got == -1) {  // only for a bad window filter, which this has not
+      quit_seen_ = QuitSeen::kUnknown;
+      return std::nullopt;
+    }
   }
-  if (got == -1) return std::nullopt;  // only for a bad window filter, which this has not
+  quit_seen_ = QuitSeen::kUnknown;
   if (PreTranslate(message)) return std::nullopt;
   TranslateMessage(&message);
   DispatchMessageW(&message);
@@ -78,6 +95,7 @@ void EventQueueWin32::PostQuit(int code) {
 }
 
 void EventQueueWin32::WaitForEvent(std::uint32_t timeout_ms) {
+  if (taken_.has_value()) return;  // an event is waiting: the one the last look took
   // A pause waits right after it has looked at the queue, so the answer is known then
   // and the look for WM_QUIT (one more round trip to Wine's server) is not repeated.
   bool quit_pending = quit_seen_ == QuitSeen::kPending;

@@ -29,6 +29,12 @@ class EventQueueWin32 final : public EventQueue {
   bool PreTranslate(const MSG& message);
 
   WindowSystemWin32& windows_;
+  // The message the last look took out of the thread's queue, not handled yet. A look
+  // takes what it finds (under Wine each call on the queue is a round trip to its
+  // server, and a look and then a take would be two); it is still the next event, so
+  // every later look, take or wait treats it as the head of the queue. It is handed on
+  // before it is dispatched, since a handler may look at the queue again.
+  std::optional<MSG> taken_;
   // Whether WM_QUIT waits in the queue, as far as this thread has seen: each look at the
   // queue and each post of it tells; a dispatched message may run a modal loop that
   // takes it, so after one the answer is unknown again.
