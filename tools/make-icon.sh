@@ -36,9 +36,15 @@ set --
 for size in $ico_sizes; do
   image=$icon_dir/yaoheng-$size.png
   [ -f "$image" ] || { image=$tmp/$size.png; render "$size" "$image"; }
-  # The 256-pixel image is kept as PNG inside the .ico (-r), the others as bitmaps, which
-  # is what every Windows since Vista reads.
-  if [ "$size" = 256 ]; then set -- "$@" -r "$image"; else set -- "$@" "$image"; fi
+  # The two largest images are kept as PNG inside the .ico (-r), which every Windows
+  # since Vista reads, at a seventh of a bitmap's bytes: 256 for Explorer's large views,
+  # 72 for those and for the title bar at 225 % scale and above, where Windows decodes
+  # the PNG. The sizes the window loads at 100 % to 200 % stay bitmaps, which need no
+  # decoder at start-up.
+  case $size in
+    72 | 256) set -- "$@" -r "$image" ;;
+    *) set -- "$@" "$image" ;;
+  esac
 done
 "$icotool" -c -o "$icon_dir/yaoheng.ico" "$@"
 echo "make-icon: wrote $icon_dir/yaoheng-{$(echo $png_sizes | tr ' ' ,)}.png and $icon_dir/yaoheng.ico"

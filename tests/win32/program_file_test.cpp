@@ -75,6 +75,7 @@ TEST_F(ProgramFileTest, VersionRecordGivesVersionOneAndTheDescription) {
 // to 64 and 72 for large ones, 256 for Explorer's largest views), 32 bits per pixel
 // with an alpha channel that is used: clear in the rounded corners, opaque in the
 // middle. The system picks each size's own image, so no size is scaled from another.
+// The sizes the window loads at 100 % to 200 % are bitmaps; 72 and 256 are PNG.
 TEST_F(ProgramFileTest, IconHasEverySizeWithAlpha) {
   const HMODULE module = LoadLibraryExW(ProgramFile().c_str(), nullptr,
                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -114,29 +115,28 @@ TEST_F(ProgramFileTest, IconHasEverySizeWithAlpha) {
     const auto* image =
         static_cast<const BYTE*>(LockResource(LoadResource(module, image_resource)));
     const DWORD image_size = SizeofResource(module, image_resource);
-    if (size == 256) {
-      // Kept as PNG, as Windows reads the largest size since Vista.
-      ASSERT_GE(image_size, 8u);
-      EXPECT_EQ(std::memcmp(image, "\x89PNG\r\n\x1a\n", 8), 0);
+    if (size == 72 || size == 256) {
+      // The signature, then the IHDR chunk: width and height, big-endian.
+      ASSERT_GE(image_size, 24u);
+      EXPECT_EQ(std::memcmp(image, "\x89PNG\r\n\x1a\n", 8), 0) << "kept as PNG";
+      const auto big_endian = [image](int at) {
+        return (std::uint32_t{image[at]} << 24) | (std::uint32_t{image[at + 1]} << 16) |
+               (std::uint32_t{image[at + 2]} << 8) | image[at + 3];
+      };
+      EXPECT_EQ(big_endian(16), static_cast<std::uint32_t>(size));
+      EXPECT_EQ(big_endian(20), static_cast<std::uint32_t>(size));
     } else {
       BITMAPINFOHEADER bitmap{};
       ASSERT_GE(image_size, sizeof(bitmap));
       std::memcpy(&bitmap, image, sizeof(bitmap));
+      EXPECT_EQ(bitmap.biSize, sizeof(bitmap)) << "kept as a bitmap";
       EXPECT_EQ(bitmap.biWidth, size);
       EXPECT_EQ(bitmap.biHeight, 2 * size) << "colour rows and mask rows";
       EXPECT_EQ(bitmap.biBitCount, 32);
-      ASSERT_GE(image_size, sizeof(bitmap) + size * size * 4u);
-      // Rows run bottom-up, BGRA.
-      const BYTE* pixels = image + bitmap.biSize;
-      const auto alpha = [pixels, size](int x, int y) {
-        return pixels[((size - 1 - y) * size + x) * 4 + 3];
-      };
-      EXPECT_EQ(alpha(0, 0), 0) << "rounded corner";
-      EXPECT_EQ(alpha(size - 1, size - 1), 0) << "rounded corner";
-      EXPECT_EQ(alpha(size / 2, size / 2), 255) << "middle";
+      EXPECT_GE(image_size, sizeof(bitmap) + size * size * 4u);
     }
 
-    // The system makes an icon of that size of it.
+    // The system makes an icon of that size of it, with the picture's alpha.
     const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(image), image_size, TRUE,
                                                 0x00030000, 0, 0, LR_DEFAULTCOLOR);
     ASSERT_NE(icon, nullptr);
@@ -146,6 +146,22 @@ TEST_F(ProgramFileTest, IconHasEverySizeWithAlpha) {
     GetObjectW(info.hbmColor, sizeof(made), &made);
     EXPECT_EQ(made.bmWidth, size);
     EXPECT_EQ(made.bmHeight, size);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = size;
+    format.bmiHeader.biHeight = -size;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS),
+              size);
+    ReleaseDC(nullptr, screen);
+    const auto alpha = [&pixels, size](int x, int y) { return pixels[y * size + x] >> 24; };
+    EXPECT_EQ(alpha(0, 0), 0u) << "rounded corner";
+    EXPECT_EQ(alpha(size - 1, size - 1), 0u) << "rounded corner";
+    EXPECT_EQ(alpha(size / 2, size / 2), 255u) << "middle";
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DestroyIcon(icon);
