@@ -96,7 +96,7 @@ class WindowSystemWin32 final : public WindowSystem {
   OwnedFont MakeControlFont(const Control& control) const;
   // Hands the control's font to its window or its surface.
   void ApplyFont(Control& control);
-  // Both icons from the one 72x72 image, at the sizes `dpi` asks for.
+  // Both icons from the program's icon resource, at the sizes `dpi` asks for.
   Icons LoadIcons(UINT dpi) const;
   // The window's icons at the sizes of the current DPI.
   void SetIcons();
