@@ -99,7 +99,9 @@ TEST_F(EventQueueTest, MessagesAreHandledOnceEachInTheOrderPosted) {
       {"the first handler looks and returns",
        pump,
        [](EventQueueWin32& queue, int n) {
-         if (n == 1) EXPECT_EQ(queue.PeekNext(), EventQueue::Next::kOther);
+         if (n == 1) {
+           EXPECT_EQ(queue.PeekNext(), EventQueue::Next::kOther);
+         }
        },
        {1, -1, 2, -2, 3, -3}},
       {"the first handler posts one more",
