@@ -182,7 +182,8 @@ TEST_F(MsaaClient, EveryControlHasTheRoleAndNameAReaderExpects) {
   } cases[] = {
       {&main_, ROLE_SYSTEM_CLIENT, L"曜衡匣"},     {&edit_, ROLE_SYSTEM_TEXT, L"名称"},
       {&button_, ROLE_SYSTEM_PUSHBUTTON, L"计算"}, {&label_, ROLE_SYSTEM_STATICTEXT, L"名称:"},
-      {&panel_, ROLE_SYSTEM_STATICTEXT, L""},
+      {&panel_, ROLE_SYSTEM_STATICTEXT, {}},  // no name (an empty literal here trips a false
+                                              // read warning of GCC 12 under LTO)
   };
   for (const Case& c : cases) {
     Object object;
